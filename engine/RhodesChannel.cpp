@@ -1,0 +1,241 @@
+#include "RhodesChannel.h"
+
+#include "ParameterTables.h"
+#include "RhodesVoice.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double pi = 3.141592653589793;
+
+    // Keeps the one-pole chains of the band split out of the denormal range on silence.
+    constexpr double antiDenormal = 2.3283064370807974e-10;
+
+    void resetBandSplit (RhodesChannel::BandSplitState& s)
+    {
+        s = {};
+        s.lowGain = s.midGain = s.highGain = 1.0;
+    }
+} // namespace
+
+RhodesChannel::RhodesChannel (LockCallback callback, void* argument, const std::vector<SynthBase::Voice*>& newVoices)
+    : SynthBase::Channel (callback, argument)
+{
+    reverb.setRoomSize (static_cast<double> (0.001f));
+    reverb.setEffectMix (static_cast<double> (0.4f));
+    reverb.setDamping (static_cast<double> (0.99999f));
+    reverb.setWidth (0.5);
+    reverb.setMode (false);
+
+    resetBandSplit (bandSplitLeft);
+    resetBandSplit (bandSplitRight);
+    setBandSplitCoefficients (44100.0);
+
+    actionHandlers[ActionMessage::noteOnKind] = &RhodesChannel::actionNoteOn;
+    actionHandlers[ActionMessage::noteOffKind] = &RhodesChannel::actionNoteOff;
+    actionHandlers[ActionMessage::sustainPedalKind] = &RhodesChannel::actionSustainPedal;
+
+    for (auto* voice : newVoices)
+        voice->channel = this;
+
+    initialise (newVoices, 2);
+}
+
+RhodesChannel::~RhodesChannel() = default;
+
+std::vector<SynthBase::Voice*> RhodesChannel::createVoices (int count)
+{
+    std::vector<SynthBase::Voice*> result;
+    for (int i = 0; i < count; ++i)
+        result.push_back (new RhodesVoice());
+    return result;
+}
+
+//==============================================================================
+void RhodesChannel::queueNote (int kind, int note, float velocity, int sampleOffset, bool noLock)
+{
+    if (note < 0 || note > 127)
+        return;
+
+    ActionMessage message { kind, sampleOffset, note, SynthBase::MIDIFrequecyMap[note], velocity };
+    addActionMessage (message, noLock);
+}
+
+void RhodesChannel::midiNoteOn (int, int note, float velocity, int sampleOffset, bool noLock)
+{
+    queueNote (ActionMessage::noteOnKind, note, velocity, sampleOffset, noLock);
+}
+
+void RhodesChannel::midiNoteOff (int, int note, float velocity, int sampleOffset, bool noLock)
+{
+    queueNote (ActionMessage::noteOffKind, note, velocity, sampleOffset, noLock);
+}
+
+void RhodesChannel::midiPitchBend (int, float, int, bool) {}
+
+void RhodesChannel::midiControlChange (int, int controller, float value, int sampleOffset, bool)
+{
+    // The pedal always takes the queue lock; the lock is recursive, so the audio thread may take it again.
+    if (controller == 64)
+        addActionMessage (ActionMessage { ActionMessage::sustainPedalKind, sampleOffset, 0, value, 0.0 });
+}
+
+//==============================================================================
+int RhodesChannel::getNumParameters()
+{
+    return NumParameters;
+}
+
+RhodesChannel::ParameterInit RhodesChannel::getParameterInitValues (int index)
+{
+    return { ParameterNames[index], ParameterTypeMap[index], ParameterDefaultValues[index], ParameterMinValues[index],
+             ParameterMaxValues[index] };
+}
+
+void RhodesChannel::handleParameterChange (int index, JSParameterData value)
+{
+    if (index == Air && static_cast<float> (reverb.getEffectMix()) != value.f)
+        reverb.setEffectMix (value.f);
+}
+
+void RhodesChannel::parseActionMessage (ActionMessage* message)
+{
+    if (message->kind >= 0 && message->kind <= 2)
+        (this->*actionHandlers[message->kind]) (message);
+}
+
+void RhodesChannel::actionNoteOn (ActionMessage* message)
+{
+    auto* voice = getVoiceForNoteOn (message->note);
+
+    if (voice != nullptr && ! voice->isNoteOn())
+    {
+        voice->setParameter (0, static_cast<float> (message->value));
+        voice->setParameter (1, static_cast<float> (message->velocity));
+        voice->noteOn();
+    }
+}
+
+void RhodesChannel::actionNoteOff (ActionMessage* message)
+{
+    if (auto* voice = getVoiceForNoteOff (message->note))
+        voice->noteOff();
+}
+
+void RhodesChannel::actionSustainPedal (ActionMessage* message)
+{
+    setSustain (static_cast<float> (message->value));
+}
+
+//==============================================================================
+void RhodesChannel::setBandSplitCoefficients (double rate)
+{
+    for (auto* s : { &bandSplitLeft, &bandSplitRight })
+    {
+        s->lowCoefficient = 2.0 * std::sin (pi * 1500.0 / rate);
+        s->highCoefficient = 2.0 * std::sin (pi * 2100.0 / rate);
+    }
+}
+
+void RhodesChannel::setSamplerate (double rate)
+{
+    SynthBase::Channel::setSamplerate (rate);
+
+    if (rate > 0.0 && rate != stk::Stk::sampleRate())
+        stk::Stk::setSampleRate (rate);
+
+    // The split is tuned to the whole-number rate (44100.5 counts as 44100).
+    setBandSplitCoefficients (static_cast<double> (static_cast<int> (rate)));
+}
+
+void RhodesChannel::splitBands (BandSplitState& st, double s, double& low, double& mid, double& high) noexcept
+{
+    double* p = st.lowStage;
+    const double lc = st.lowCoefficient;
+    p[0] += lc * (s - p[0]) + antiDenormal;
+    p[1] += lc * (p[0] - p[1]);
+    p[2] += lc * (p[1] - p[2]);
+    p[3] += lc * (p[2] - p[3]);
+    low = p[3];
+
+    double* q = st.highStage;
+    const double hc = st.highCoefficient;
+    q[0] += hc * (s - q[0]) + antiDenormal;
+    q[1] += hc * (q[0] - q[1]);
+    q[2] += hc * (q[1] - q[2]);
+    q[3] += hc * (q[2] - q[3]);
+
+    const double s3 = st.past[2];
+    high = s3 - q[3];
+    mid = s3 - (high + low);
+
+    low *= st.lowGain;
+    mid *= st.midGain;
+    high *= st.highGain;
+
+    st.past[2] = st.past[1];
+    st.past[1] = st.past[0];
+    st.past[0] = s;
+}
+
+double RhodesChannel::drive (double band, double d) noexcept
+{
+    const double x = band * d;
+    return x >= 0.0 ? std::exp (x) - 1.0 : 1.0 - std::exp (-x);
+}
+
+void RhodesChannel::postProcessFrame (float* frame)
+{
+    reverb.tick (frame[0], frame[1], 0);
+    const double inputs[2] = { static_cast<float> (reverb.lastOut()[0]), static_cast<float> (reverb.lastOut()[1]) };
+
+    double bands[2][3];
+    splitBands (bandSplitLeft, inputs[0], bands[0][0], bands[0][1], bands[0][2]);
+    splitBands (bandSplitRight, inputs[1], bands[1][0], bands[1][1], bands[1][2]);
+
+    const auto* records = parameterStore->records;
+    for (int b = 0; b < 3; ++b)
+    {
+        const double d = records[DriveLow + b].value.f;
+        for (int side = 0; side < 2; ++side)
+        {
+            double y = drive (bands[side][b], d);
+            if (d >= 1.0)
+                y /= d;
+            bands[side][b] = y;
+        }
+    }
+
+    const float volume = records[MainVolume].value.f;
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto out = static_cast<float> (bands[side][0] * 0.5 + bands[side][1] + bands[side][2]);
+        frame[side] = out * volume * 1.7f;
+    }
+
+    SynthBase::Channel::postProcessFrame (frame);
+}
+
+void RhodesChannel::renderVoices (float* frame)
+{
+    const auto* records = parameterStore->records;
+    const double depth = records[WobbleAmplitude].value.f;
+    const double wobbleRate = static_cast<double> (records[WobbleSpeed].value.f) * stk::SineWave::tableSize / stk::Stk::sampleRate();
+    const double phaseOffset = records[WobblePhaseOffset].value.f;
+
+    auto* voice = busyVoices;
+    while (voice != nullptr)
+    {
+        auto* following = voice->next;
+        float out[2];
+        const bool finished = static_cast<RhodesVoice*> (voice)->renderStereo (depth, wobbleRate, phaseOffset, out);
+        frame[0] += out[0];
+        frame[1] += out[1];
+
+        if (finished)
+            releaseVoice (voice);
+
+        voice = following;
+    }
+}

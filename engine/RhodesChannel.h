@@ -1,0 +1,75 @@
+// The electric-piano channel: nine parameters, note and pedal handling, and the post-processing chain.
+#pragma once
+
+#include "SynthBase.h"
+#include "stk/FreeVerb.h"
+
+#include <vector>
+
+class RhodesVoice;
+
+/** 32-voice electric piano: voices through reverb ("Air"), a three-band drive and the main volume. */
+class RhodesChannel : public SynthBase::Channel
+{
+public:
+    static constexpr int defaultVoiceCount = 32;
+
+    /** Three-band split of one side, with the state of its two four-stage chains. */
+    struct BandSplitState
+    {
+        double lowCoefficient;
+        double lowStage[4];
+        double highCoefficient;
+        double highStage[4];
+        double past[3];
+        double lowGain;
+        double midGain;
+        double highGain;
+    };
+
+    /** Takes ownership of the voices (normally createVoices (32)). */
+    RhodesChannel (LockCallback callback, void* argument, const std::vector<SynthBase::Voice*>& voices);
+    ~RhodesChannel() override;
+
+    /** New electric-piano voices, each with a released tine generator. */
+    static std::vector<SynthBase::Voice*> createVoices (int count = defaultVoiceCount);
+
+    void midiNoteOn (int channel, int note, float velocity, int sampleOffset, bool noLock) override;
+    void midiNoteOff (int channel, int note, float velocity, int sampleOffset, bool noLock) override;
+    void midiPitchBend (int channel, float value, int sampleOffset, bool noLock) override;
+    void midiControlChange (int channel, int controller, float value, int sampleOffset, bool noLock) override;
+
+    int getNumParameters() override;
+    ParameterInit getParameterInitValues (int index) override;
+    void handleParameterChange (int index, JSParameterData value) override;
+    void parseActionMessage (ActionMessage* message) override;
+    void postProcessFrame (float* frame) override;
+    void setSamplerate (double rate) override;
+
+    const stk::FreeVerb& getReverb() const noexcept { return reverb; }
+    const BandSplitState& getBandSplit (int side) const noexcept { return side == 0 ? bandSplitLeft : bandSplitRight; }
+
+    /** The band split of one sample: writes low, mid and high (three samples late). */
+    static void splitBands (BandSplitState& state, double s, double& low, double& mid, double& high) noexcept;
+
+    /** The expanding drive curve sign(x) × (e^|x| − 1) of one band value at drive d, before the 1/d division. */
+    static double drive (double band, double d) noexcept;
+
+protected:
+    /** The busy voices in list order, without virtual calls. */
+    void renderVoices (float* frame) override;
+
+private:
+    void actionNoteOn (ActionMessage* message);
+    void actionNoteOff (ActionMessage* message);
+    void actionSustainPedal (ActionMessage* message);
+    void queueNote (int kind, int note, float velocity, int sampleOffset, bool noLock);
+    void setBandSplitCoefficients (double rate);
+
+    using ActionHandler = void (RhodesChannel::*) (ActionMessage*);
+    ActionHandler actionHandlers[3];
+
+    stk::FreeVerb reverb;
+    BandSplitState bandSplitLeft;
+    BandSplitState bandSplitRight;
+};

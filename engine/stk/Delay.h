@@ -1,0 +1,51 @@
+// Integer-length delay line over a circular buffer (the filter's input history).
+#pragma once
+
+#include "Filter.h"
+
+namespace stk
+{
+
+/** Non-interpolating delay line; 4096 samples of buffer unless enlarged. */
+class Delay : public Filter
+{
+public:
+    explicit Delay (unsigned long delay = 0, unsigned long maxDelay = 4095);
+
+    /** Enlarges the buffer to maxDelay + 1 samples when shorter. */
+    void setMaximumDelay (unsigned long maxDelay);
+
+    /** Places the read position delay samples behind the write position; too long a delay is refused. */
+    void setDelay (unsigned long delay);
+
+    unsigned long getDelay() const noexcept { return delay; }
+    unsigned long getMaximumDelay() const noexcept { return static_cast<unsigned long> (inputs.getSize()) - 1; }
+
+    /** The value the next tick() will output, without advancing. */
+    double nextOut() const noexcept { return inputs[outPoint]; }
+
+    /** Writes one sample and reads one. */
+    double tick (double input) noexcept
+    {
+        const std::size_t length = inputs.getSize();
+        inputs[inPoint++] = input * gain;
+        if (inPoint == length)
+            inPoint = 0;
+
+        const double out = inputs[outPoint++];
+        if (outPoint == length)
+            outPoint = 0;
+
+        lastFrame[0] = out;
+        return out;
+    }
+
+    StkFrames& tick (StkFrames& frames, unsigned int channel = 0) override;
+
+private:
+    std::size_t inPoint = 0;
+    std::size_t outPoint = 0;
+    unsigned long delay = 0;
+};
+
+} // namespace stk

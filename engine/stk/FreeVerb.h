@@ -1,0 +1,118 @@
+// Stereo reverb: eight damped combs and four all-passes per side.
+#pragma once
+
+#include "Delay.h"
+#include "Effect.h"
+#include "OnePole.h"
+
+namespace stk
+{
+
+/** Schroeder–Moorer style stereo reverb. Delay lengths are fixed from the process rate at construction. */
+class FreeVerb : public Effect
+{
+public:
+    static constexpr int numCombs = 8;
+    static constexpr int numAllPasses = 4;
+    static constexpr int stereoSpread = 23;
+    static constexpr double fixedGain = 0.015;
+    static constexpr double scaleWet = 3.0;
+    static constexpr double scaleDry = 2.0;
+    static constexpr double scaleDamp = 0.4;
+    static constexpr double scaleRoom = 0.28;
+    static constexpr double offsetRoom = 0.7;
+
+    /** Comb and all-pass lengths at 44100 Hz. */
+    static constexpr int combTuning[numCombs] = { 1617, 1557, 1491, 1422, 1356, 1277, 1188, 1116 };
+    static constexpr int allPassTuning[numAllPasses] = { 225, 556, 441, 341 };
+
+    FreeVerb();
+
+    /** Sets the mix (clamped) and recomputes the gains. */
+    void setEffectMix (double mix) override;
+
+    /** Room size 0–1 (stored scaled and offset). */
+    void setRoomSize (double value);
+
+    /** Damping 0–1 (stored scaled). */
+    void setDamping (double value);
+
+    /** Stereo width 0–1. */
+    void setWidth (double value);
+
+    /** Frozen mode: infinite sustain, no new input. */
+    void setMode (bool isFrozen);
+
+    /** Recomputes gains, room size and damping from the stored settings. */
+    void update();
+
+    /** Zeroes all delay lines and the output frame. */
+    void clear() override;
+
+    /** One stereo sample; both outputs land in lastOut(), the one for channel is returned. */
+    double tick (double inputLeft, double inputRight, unsigned int channel = 0) noexcept
+    {
+        const double input = (inputLeft + inputRight) * inputGain;
+        double outL = 0.0;
+        double outR = 0.0;
+
+        for (int i = 0; i < numCombs; ++i)
+        {
+            const double yl = input + roomSize * combLowpassL[i].tick (combDelayL[i].nextOut());
+            combDelayL[i].tick (yl);
+            outL += yl;
+
+            const double yr = input + roomSize * combLowpassR[i].tick (combDelayR[i].nextOut());
+            combDelayR[i].tick (yr);
+            outR += yr;
+        }
+
+        for (int i = 0; i < numAllPasses; ++i)
+        {
+            const double vml = allPassDelayL[i].nextOut();
+            const double vl = outL + allpassCoefficient * vml;
+            allPassDelayL[i].tick (vl);
+            outL = -vl + (1.0 + allpassCoefficient) * vml;
+
+            const double vmr = allPassDelayR[i].nextOut();
+            const double vr = outR + allpassCoefficient * vmr;
+            allPassDelayR[i].tick (vr);
+            outR = -vr + (1.0 + allpassCoefficient) * vmr;
+        }
+
+        lastFrame[0] = outL * wet1 + outR * wet2 + inputLeft * dry;
+        lastFrame[1] = outR * wet1 + outL * wet2 + inputRight * dry;
+        return lastFrame[channel];
+    }
+
+    unsigned long getCombLength (int i, bool right) const noexcept { return (right ? combDelayR : combDelayL)[i].getDelay(); }
+    unsigned long getAllPassLength (int i, bool right) const noexcept { return (right ? allPassDelayR : allPassDelayL)[i].getDelay(); }
+    double getWet1() const noexcept { return wet1; }
+    double getWet2() const noexcept { return wet2; }
+    double getDry() const noexcept { return dry; }
+    double getRoomSize() const noexcept { return roomSize; }
+    double getDamping() const noexcept { return damping; }
+    const OnePole& getCombLowpass (int i, bool right) const noexcept { return (right ? combLowpassR : combLowpassL)[i]; }
+
+private:
+    double allpassCoefficient = 0.5;
+    double inputGain = fixedGain;
+    double roomSizeStored = 0.0;
+    double roomSize = 0.0;
+    double dampingStored = 0.0;
+    double damping = 0.0;
+    double wet1 = 0.0;
+    double wet2 = 0.0;
+    double dry = 0.0;
+    double width = 1.0;
+    bool frozen = false;
+
+    Delay combDelayL[numCombs];
+    Delay combDelayR[numCombs];
+    OnePole combLowpassL[numCombs];
+    OnePole combLowpassR[numCombs];
+    Delay allPassDelayL[numAllPasses];
+    Delay allPassDelayR[numAllPasses];
+};
+
+} // namespace stk

@@ -1,0 +1,25 @@
+// Base of the signal sources (envelope, oscillator): a last-output frame and a block tick.
+#pragma once
+
+#include "Stk.h"
+
+namespace stk
+{
+
+/** A signal source with a one-frame output history. */
+class Generator : public Stk
+{
+public:
+    Generator() : lastFrame (1, 1) {}
+
+    /** Fills one channel of the frames with consecutive outputs, in place. */
+    virtual StkFrames& tick (StkFrames& frames, unsigned int channel = 0) = 0;
+
+    /** The most recent output frame. */
+    const StkFrames& lastOut() const noexcept { return lastFrame; }
+
+protected:
+    StkFrames lastFrame;
+};
+
+} // namespace stk
