@@ -1,4 +1,5 @@
-// Engine benchmarks: one tine voice, the reverb.
+// Engine benchmarks: one tine voice, the reverb, the post-processing chain and the whole engine.
+#include "EngineDriver.h"
 #include "stk/FreeVerb.h"
 #include "stk/Rhodey.h"
 
@@ -36,5 +37,59 @@ static void BM_FreeVerb (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_FreeVerb);
+
+namespace
+{
+    void noLock (bool, void*) {}
+}
+
+// ns per frame of the post-processing chain alone (reverb, band split, drive, volume).
+static void BM_PostProcessChain (benchmark::State& state)
+{
+    stk::Stk::setSampleRate (48000.0);
+    RhodesChannel channel (&noLock, nullptr, RhodesChannel::createVoices (1));
+    float x = 0.1f;
+
+    for (auto _ : state)
+    {
+        x = -x;
+        float frame[2] = { x, 0.5f * x };
+        channel.postProcessFrame (frame);
+        benchmark::DoNotOptimize (frame[0]);
+    }
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PostProcessChain);
+
+// ns per frame of the whole engine at 48 kHz in 512-frame blocks, for a workload of 32 voices.
+static void engineBench (benchmark::State& state, const std::vector<EngineMidiEvent>& events, std::int64_t frames)
+{
+    stk::Stk::setSampleRate (48000.0);
+    std::vector<float> left (static_cast<size_t> (frames)), right (static_cast<size_t> (frames));
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        EngineDriver driver (48000.0);
+        state.ResumeTiming();
+        driver.render (events, left.data(), right.data(), frames, 512);
+        benchmark::DoNotOptimize (left.data());
+    }
+    state.SetItemsProcessed (state.iterations() * frames);
+    state.counters["ns_per_frame"] = benchmark::Counter (static_cast<double> (state.iterations() * frames),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+static void BM_EngineSustained32 (benchmark::State& state)
+{
+    engineBench (state, Workloads::chord (32), 48000 * 4);
+}
+BENCHMARK (BM_EngineSustained32)->Unit (benchmark::kMillisecond);
+
+static void BM_EngineBusy32 (benchmark::State& state)
+{
+    engineBench (state, Workloads::busy (48000.0, 4.0, 32), 48000 * 4);
+}
+BENCHMARK (BM_EngineBusy32)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
