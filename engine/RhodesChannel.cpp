@@ -20,8 +20,10 @@ namespace
 } // namespace
 
 RhodesChannel::RhodesChannel (LockCallback callback, void* argument, const std::vector<SynthBase::Voice*>& newVoices)
-    : SynthBase::Channel (callback, argument)
+    : SynthBase::Channel (callback, argument), bank (static_cast<int> (newVoices.size()))
 {
+    laneVoices.reserve (newVoices.size());
+
     reverb.setRoomSize (static_cast<double> (0.001f));
     reverb.setEffectMix (static_cast<double> (0.4f));
     reverb.setDamping (static_cast<double> (0.99999f));
@@ -217,12 +219,18 @@ void RhodesChannel::postProcessFrame (float* frame)
     SynthBase::Channel::postProcessFrame (frame);
 }
 
-void RhodesChannel::renderVoices (float* frame)
+void RhodesChannel::wobbleSettings (double& depth, double& wobbleRate, double& phaseOffset) const noexcept
 {
     const auto* records = parameterStore->records;
-    const double depth = records[WobbleAmplitude].value.f;
-    const double wobbleRate = static_cast<double> (records[WobbleSpeed].value.f) * stk::SineWave::tableSize / stk::Stk::sampleRate();
-    const double phaseOffset = records[WobblePhaseOffset].value.f;
+    depth = records[WobbleAmplitude].value.f;
+    wobbleRate = static_cast<double> (records[WobbleSpeed].value.f) * stk::SineWave::tableSize / stk::Stk::sampleRate();
+    phaseOffset = records[WobblePhaseOffset].value.f;
+}
+
+void RhodesChannel::renderVoices (float* frame)
+{
+    double depth, wobbleRate, phaseOffset;
+    wobbleSettings (depth, wobbleRate, phaseOffset);
 
     auto* voice = busyVoices;
     while (voice != nullptr)
@@ -238,4 +246,88 @@ void RhodesChannel::renderVoices (float* frame)
 
         voice = following;
     }
+}
+
+void RhodesChannel::applyWobble (stk::Rhodey& tine, double depth, double wobbleRate, double phaseOffset) noexcept
+{
+    tine.modulationDepth = depth;
+    tine.vibrato.rate = wobbleRate;
+    tine.vibratoRight.rate = wobbleRate;
+    tine.stereoPhaseOffset = phaseOffset;
+}
+
+void RhodesChannel::checkOutBusyVoices()
+{
+    laneVoices.clear();
+    for (auto* v = busyVoices; v != nullptr; v = v->next)
+        laneVoices.push_back (static_cast<RhodesVoice*> (v));
+
+    bank.checkOut (laneVoices.data(), static_cast<int> (laneVoices.size()));
+}
+
+void RhodesChannel::renderFrames (std::uint64_t firstFrame, int numFrames, float* left, float* right)
+{
+    constexpr int maxLanes = 256;
+    if (getNumVoices() > maxLanes)
+    {
+        SynthBase::Channel::renderFrames (firstFrame, numFrames, left, right);
+        return;
+    }
+
+    float laneLeft[maxLanes], laneRight[maxLanes];
+    checkOutBusyVoices();
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto frameIndex = firstFrame + static_cast<std::uint64_t> (i);
+        advanceRamps();
+
+        // Messages work on the voice objects: hand the lanes back, play, take the (new) busy list again.
+        if (hasMessageAt (frameIndex))
+        {
+            bank.checkIn();
+            playMessagesAt (frameIndex);
+            checkOutBusyVoices();
+        }
+
+        double depth, wobbleRate, phaseOffset;
+        wobbleSettings (depth, wobbleRate, phaseOffset);
+        const bool someFinished = bank.tick (depth, wobbleRate, phaseOffset, laneLeft, laneRight);
+
+        // Lanes are in busy-list order, so the sum adds up in the same order as the per-voice loop.
+        float frame[2] = { 0.0f, 0.0f };
+        const int lanes = bank.size();
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            frame[0] += laneLeft[lane];
+            frame[1] += laneRight[lane];
+        }
+
+        if (someFinished)
+        {
+            bank.checkIn();
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                if (bank.finished (lane))
+                {
+                    auto* voice = bank.voiceAt (lane);
+                    applyWobble (*voice->instrument, depth, wobbleRate, phaseOffset);
+                    releaseVoice (voice);
+                }
+            }
+            checkOutBusyVoices();
+        }
+
+        postProcessFrame (frame);
+        left[i] = frame[0];
+        if (right != nullptr)
+            right[i] = frame[1];
+    }
+
+    // Leave every generator holding its own state (and the wobble settings it last had) between blocks.
+    bank.checkIn();
+    double depth, wobbleRate, phaseOffset;
+    wobbleSettings (depth, wobbleRate, phaseOffset);
+    for (auto* v : laneVoices)
+        applyWobble (*v->instrument, depth, wobbleRate, phaseOffset);
 }

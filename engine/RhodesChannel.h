@@ -1,12 +1,18 @@
 // The electric-piano channel: nine parameters, note and pedal handling, and the post-processing chain.
 #pragma once
 
+#include "RhodesVoiceBank.h"
 #include "SynthBase.h"
 #include "stk/FreeVerb.h"
 
 #include <vector>
 
 class RhodesVoice;
+
+namespace stk
+{
+class Rhodey;
+}
 
 /** 32-voice electric piano: voices through reverb ("Air"), a three-band drive and the main volume. */
 class RhodesChannel : public SynthBase::Channel
@@ -46,6 +52,9 @@ public:
     void postProcessFrame (float* frame) override;
     void setSamplerate (double rate) override;
 
+    /** All voices of a run of frames advance together in SIMD lanes; same output as the per-frame path. */
+    void renderFrames (std::uint64_t firstFrame, int numFrames, float* left, float* right) override;
+
     const stk::FreeVerb& getReverb() const noexcept { return reverb; }
     const BandSplitState& getBandSplit (int side) const noexcept { return side == 0 ? bandSplitLeft : bandSplitRight; }
 
@@ -66,10 +75,22 @@ private:
     void queueNote (int kind, int note, float velocity, int sampleOffset, bool noLock);
     void setBandSplitCoefficients (double rate);
 
+    /** Copies the busy voices, in list order, into the bank's lanes. */
+    void checkOutBusyVoices();
+
+    /** Gives a generator the wobble settings the voice loop would have set on it. */
+    static void applyWobble (stk::Rhodey& tine, double depth, double wobbleRate, double phaseOffset) noexcept;
+
+    /** The wobble settings every voice reads this frame. */
+    void wobbleSettings (double& depth, double& wobbleRate, double& phaseOffset) const noexcept;
+
     using ActionHandler = void (RhodesChannel::*) (ActionMessage*);
     ActionHandler actionHandlers[3];
 
     stk::FreeVerb reverb;
     BandSplitState bandSplitLeft;
     BandSplitState bandSplitRight;
+
+    RhodesVoiceBank bank;
+    std::vector<RhodesVoice*> laneVoices;
 };

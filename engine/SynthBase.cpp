@@ -1,6 +1,7 @@
 #include "SynthBase.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace SynthBase
 {
@@ -344,12 +345,19 @@ void Channel::markChanged (int index) noexcept
 
 void Channel::setParameter (int index, float normalised)
 {
+    // A NaN or infinite value would stall the oscillators or index outside their table.
+    if (! std::isfinite (normalised))
+        return;
+
     JSP_Set_Normalised_Value (parameterStore, index, 0, normalised);
     markChanged (index);
 }
 
 void Channel::setParameter (int index, float normalised, double time)
 {
+    if (! std::isfinite (normalised) || ! std::isfinite (time))
+        return;
+
     auto& r = parameterStore->records[index];
     if (r.smoothed == 0)
     {
@@ -507,6 +515,18 @@ void Channel::getFrame (std::uint64_t frameIndex, float* frame)
     playMessagesAt (frameIndex);
     renderVoices (frame);
     postProcessFrame (frame);
+}
+
+void Channel::renderFrames (std::uint64_t firstFrame, int numFrames, float* left, float* right)
+{
+    for (int i = 0; i < numFrames; ++i)
+    {
+        float frame[maxFrameOutputs] = {};
+        getFrame (firstFrame + static_cast<std::uint64_t> (i), frame);
+        left[i] = frame[0];
+        if (right != nullptr)
+            right[i] = frame[1];
+    }
 }
 
 } // namespace SynthBase

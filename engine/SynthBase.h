@@ -164,6 +164,10 @@ public:
     /** Renders one frame into a zeroed frame of numOutputs floats. */
     void getFrame (std::uint64_t frameIndex, float* frame);
 
+    /** Renders consecutive frames into left and right (right may be null): the same samples as calling
+        getFrame() for each frame. An instrument may override it with a faster loop of identical output. */
+    virtual void renderFrames (std::uint64_t firstFrame, int numFrames, float* left, float* right);
+
     int getNumOutputs() const noexcept { return numOutputs; }
     int getNumVoices() const noexcept { return static_cast<int> (voices.size()); }
     int getNumBusyVoices() const noexcept;
@@ -182,6 +186,13 @@ protected:
 
         while (processingIndex < processingCount && processing[processingIndex].sampleOffset == offset)
             parseActionMessage (&processing[processingIndex++]);
+    }
+
+    /** True when a queued message is due at this frame. */
+    bool hasMessageAt (std::uint64_t frameIndex) const noexcept
+    {
+        return processingIndex < processingCount
+               && processing[processingIndex].sampleOffset == static_cast<int> (frameIndex) - static_cast<int> (blockStartFrame);
     }
 
     /** Advances every running ramp by one frame. */

@@ -73,13 +73,7 @@ public:
         }
 
         channel.startBlock (0);
-        for (int i = 0; i < n; ++i)
-        {
-            float frame[2] = { 0.0f, 0.0f };
-            channel.getFrame (static_cast<std::uint64_t> (i), frame);
-            left[i] = frame[0];
-            right[i] = frame[1];
-        }
+        channel.renderFrames (0, n, left, right);
 
         position += n;
     }

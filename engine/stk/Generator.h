@@ -18,6 +18,9 @@ public:
     /** The most recent output frame. */
     const StkFrames& lastOut() const noexcept { return lastFrame; }
 
+    /** Sets the last output, for code that steps this generator's state elsewhere and writes it back. */
+    void setLastOut (double value) noexcept { lastFrame[0] = value; }
+
 protected:
     StkFrames lastFrame;
 };

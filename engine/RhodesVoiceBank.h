@@ -1,0 +1,66 @@
+// Steps many electric-piano voices side by side with SIMD lanes, with the exact arithmetic of one voice.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class RhodesVoice;
+
+/** The per-sample state of up to `capacity` voices, one lane each, laid out field by field.
+
+    The tine generators keep their state in their own objects; checkOut() copies the state of the voices
+    to be rendered into lanes, tick() advances all lanes by one frame, and checkIn() writes the lanes back.
+    Every lane performs the same IEEE operations in the same order as stk::Rhodey::tick(), so the output is
+    bit-identical to rendering the voices one by one. */
+class RhodesVoiceBank
+{
+public:
+    /** Lanes per SIMD group. */
+    static constexpr int groupSize = 4;
+
+    explicit RhodesVoiceBank (int maxVoices);
+
+    /** Copies the state of the voices into lanes 0 … n − 1 (in that order). */
+    void checkOut (RhodesVoice* const* voices, int n);
+
+    /** Writes every lane back into the voice it came from. */
+    void checkIn();
+
+    /** One frame for every lane: writes each lane's left and right sample; returns true when a lane's carrier
+        envelope went idle (see finished()). */
+    bool tick (double depth, double wobbleRate, double phaseOffset, float* left, float* right) noexcept;
+
+    /** Whether lane i's carrier envelope is idle after the last tick(). */
+    bool finished (int lane) const noexcept { return field (E0State)[lane] == idleState; }
+
+    int size() const noexcept { return count; }
+    RhodesVoice* voiceAt (int lane) const noexcept { return lanes[static_cast<std::size_t> (lane)]; }
+
+    enum Field
+    {
+        E0State, E0Value, E0Target, E0Attack, E0Decay, E0Release, E0Sustain,
+        E1State, E1Value, E1Target, E1Attack, E1Decay, E1Release, E1Sustain,
+        Op0Time, Op0Rate, Op0PhaseOffset, Op0Out,
+        Op1Time, Op1Rate, Op1Out,
+        VibTime, VibOut, VibRTime, VibROut,
+        Gain0, Gain1, Control1, Control2, LowpassGain, LowpassPole, LowpassState, HeldSample, Amplitude,
+        NumFields
+    };
+
+private:
+    static constexpr double sustainState = 2.0;
+    static constexpr double idleState = 4.0;
+
+    void clearLane (int lane) noexcept;
+
+    double* field (Field f) noexcept { return data.data() + static_cast<std::size_t> (f) * static_cast<std::size_t> (capacity); }
+    const double* field (Field f) const noexcept { return data.data() + static_cast<std::size_t> (f) * static_cast<std::size_t> (capacity); }
+
+    int capacity;
+    int count = 0;
+    std::vector<double> data;
+    std::vector<RhodesVoice*> lanes;
+
+    // Interpolation pairs of the shared sine table: (t[i], t[i + 1] − t[i]).
+    std::vector<double> sinePairs;
+};
