@@ -3,6 +3,7 @@
 #include "ParameterTables.h"
 #include "RhodesVoice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -23,6 +24,11 @@ RhodesChannel::RhodesChannel (LockCallback callback, void* argument, const std::
     : SynthBase::Channel (callback, argument), bank (static_cast<int> (newVoices.size()))
 {
     laneVoices.reserve (newVoices.size());
+    settings.resize (1);
+    laneLeft.resize (static_cast<size_t> (chunkFrames * bank.getCapacity()));
+    laneRight.resize (laneLeft.size());
+    finishFrame.resize (static_cast<size_t> (bank.getCapacity()));
+    finishOrder.reserve (newVoices.size());
 
     reverb.setRoomSize (static_cast<double> (0.001f));
     reverb.setEffectMix (static_cast<double> (0.4f));
@@ -189,6 +195,14 @@ double RhodesChannel::drive (double band, double d) noexcept
 
 void RhodesChannel::postProcessFrame (float* frame)
 {
+    const auto* records = parameterStore->records;
+    postProcess (frame, records[MainVolume].value.f, records[DriveLow].value.f, records[DriveMid].value.f,
+                 records[DriveHigh].value.f);
+    SynthBase::Channel::postProcessFrame (frame);
+}
+
+void RhodesChannel::postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept
+{
     reverb.tick (frame[0], frame[1], 0);
     const double inputs[2] = { static_cast<float> (reverb.lastOut()[0]), static_cast<float> (reverb.lastOut()[1]) };
 
@@ -196,10 +210,10 @@ void RhodesChannel::postProcessFrame (float* frame)
     splitBands (bandSplitLeft, inputs[0], bands[0][0], bands[0][1], bands[0][2]);
     splitBands (bandSplitRight, inputs[1], bands[1][0], bands[1][1], bands[1][2]);
 
-    const auto* records = parameterStore->records;
+    const double drives[3] = { driveLow, driveMid, driveHigh };
     for (int b = 0; b < 3; ++b)
     {
-        const double d = records[DriveLow + b].value.f;
+        const double d = drives[b];
         for (int side = 0; side < 2; ++side)
         {
             double y = drive (bands[side][b], d);
@@ -209,14 +223,11 @@ void RhodesChannel::postProcessFrame (float* frame)
         }
     }
 
-    const float volume = records[MainVolume].value.f;
     for (int side = 0; side < 2; ++side)
     {
         const auto out = static_cast<float> (bands[side][0] * 0.5 + bands[side][1] + bands[side][2]);
         frame[side] = out * volume * 1.7f;
     }
-
-    SynthBase::Channel::postProcessFrame (frame);
 }
 
 void RhodesChannel::wobbleSettings (double& depth, double& wobbleRate, double& phaseOffset) const noexcept
@@ -267,67 +278,108 @@ void RhodesChannel::checkOutBusyVoices()
 
 void RhodesChannel::renderFrames (std::uint64_t firstFrame, int numFrames, float* left, float* right)
 {
-    constexpr int maxLanes = 256;
-    if (getNumVoices() > maxLanes)
+    auto& fs = settings.front();
+    const int capacity = bank.getCapacity();
+    int done = 0;
+
+    while (done < numFrames)
     {
-        SynthBase::Channel::renderFrames (firstFrame, numFrames, left, right);
-        return;
-    }
+        // A run ends before the next frame with messages, and after at most one chunk.
+        const std::uint64_t runStart = firstFrame + static_cast<std::uint64_t> (done);
+        int runLength = std::min (chunkFrames, numFrames - done);
 
-    float laneLeft[maxLanes], laneRight[maxLanes];
-    checkOutBusyVoices();
-
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const auto frameIndex = firstFrame + static_cast<std::uint64_t> (i);
-        advanceRamps();
-
-        // Messages work on the voice objects: hand the lanes back, play, take the (new) busy list again.
-        if (hasMessageAt (frameIndex))
+        for (int i = 0; i < runLength; ++i)
         {
-            bank.checkIn();
-            playMessagesAt (frameIndex);
-            checkOutBusyVoices();
-        }
-
-        double depth, wobbleRate, phaseOffset;
-        wobbleSettings (depth, wobbleRate, phaseOffset);
-        const bool someFinished = bank.tick (depth, wobbleRate, phaseOffset, laneLeft, laneRight);
-
-        // Lanes are in busy-list order, so the sum adds up in the same order as the per-voice loop.
-        float frame[2] = { 0.0f, 0.0f };
-        const int lanes = bank.size();
-        for (int lane = 0; lane < lanes; ++lane)
-        {
-            frame[0] += laneLeft[lane];
-            frame[1] += laneRight[lane];
-        }
-
-        if (someFinished)
-        {
-            bank.checkIn();
-            for (int lane = 0; lane < lanes; ++lane)
+            const auto frameIndex = runStart + static_cast<std::uint64_t> (i);
+            if (i > 0 && hasMessageAt (frameIndex))
             {
-                if (bank.finished (lane))
+                runLength = i;
+                break;
+            }
+
+            // As in getFrame(): ramps first, then the frame's messages, which work on the voice objects.
+            advanceRamps();
+            if (i == 0)
+                playMessagesAt (frameIndex);
+
+            const auto* records = parameterStore->records;
+            wobbleSettings (fs.depth[i], fs.wobbleRate[i], fs.phaseOffset[i]);
+            fs.offsetTime[i] = fs.phaseOffset[i] * stk::SineWave::tableSize;
+            fs.volume[i] = records[MainVolume].value.f;
+            fs.driveLow[i] = records[DriveLow].value.f;
+            fs.driveMid[i] = records[DriveMid].value.f;
+            fs.driveHigh[i] = records[DriveHigh].value.f;
+        }
+
+        // Every busy voice renders the whole run in its lane.
+        checkOutBusyVoices();
+        const int lanes = bank.size();
+        bank.render (runLength, fs.depth, fs.wobbleRate, fs.offsetTime, laneLeft.data(), laneRight.data(), finishFrame.data());
+        bank.checkIn();
+
+        bool anyFinished = false;
+        for (int lane = 0; lane < lanes; ++lane)
+            anyFinished |= finishFrame[static_cast<size_t> (lane)] >= 0;
+
+        // Sum in busy-list order; a voice counts up to and including the frame it finished at.
+        for (int i = 0; i < runLength; ++i)
+        {
+            const float* l = laneLeft.data() + i * capacity;
+            const float* r = laneRight.data() + i * capacity;
+            float frame[2] = { 0.0f, 0.0f };
+
+            if (anyFinished)
+            {
+                for (int lane = 0; lane < lanes; ++lane)
                 {
-                    auto* voice = bank.voiceAt (lane);
-                    applyWobble (*voice->instrument, depth, wobbleRate, phaseOffset);
-                    releaseVoice (voice);
+                    const int end = finishFrame[static_cast<size_t> (lane)];
+                    if (end < 0 || i <= end)
+                    {
+                        frame[0] += l[lane];
+                        frame[1] += r[lane];
+                    }
                 }
             }
-            checkOutBusyVoices();
+            else
+            {
+                for (int lane = 0; lane < lanes; ++lane)
+                {
+                    frame[0] += l[lane];
+                    frame[1] += r[lane];
+                }
+            }
+
+            postProcess (frame, fs.volume[i], fs.driveLow[i], fs.driveMid[i], fs.driveHigh[i]);
+            left[done + i] = frame[0];
+            if (right != nullptr)
+                right[done + i] = frame[1];
+        }
+        SynthBase::Channel::postProcessFrame (nullptr);
+
+        // Finished voices go to the free list in the order the voice loop would have put them there, holding
+        // the settings of the frame they finished at.
+        if (anyFinished)
+        {
+            finishOrder.clear();
+            for (int lane = 0; lane < lanes; ++lane)
+                if (finishFrame[static_cast<size_t> (lane)] >= 0)
+                    finishOrder.emplace_back (finishFrame[static_cast<size_t> (lane)], lane);
+            std::sort (finishOrder.begin(), finishOrder.end());
+
+            for (const auto& [frame, lane] : finishOrder)
+            {
+                auto* voice = bank.voiceAt (lane);
+                applyWobble (*voice->instrument, fs.depth[frame], fs.wobbleRate[frame], fs.phaseOffset[frame]);
+                releaseVoice (voice);
+            }
         }
 
-        postProcessFrame (frame);
-        left[i] = frame[0];
-        if (right != nullptr)
-            right[i] = frame[1];
-    }
+        // Voices still sounding hold the settings of the run's last frame, as the voice loop leaves them.
+        const int last = runLength - 1;
+        for (int lane = 0; lane < lanes; ++lane)
+            if (finishFrame[static_cast<size_t> (lane)] < 0)
+                applyWobble (*bank.voiceAt (lane)->instrument, fs.depth[last], fs.wobbleRate[last], fs.phaseOffset[last]);
 
-    // Leave every generator holding its own state (and the wobble settings it last had) between blocks.
-    bank.checkIn();
-    double depth, wobbleRate, phaseOffset;
-    wobbleSettings (depth, wobbleRate, phaseOffset);
-    for (auto* v : laneVoices)
-        applyWobble (*v->instrument, depth, wobbleRate, phaseOffset);
+        done += runLength;
+    }
 }

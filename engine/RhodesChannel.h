@@ -91,6 +91,23 @@ private:
     BandSplitState bandSplitLeft;
     BandSplitState bandSplitRight;
 
+    /** The output of the post-processing chain for one frame, with the settings of that frame. */
+    void postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept;
+
+    // Frames rendered in one go by the voice bank; longer runs are split.
+    static constexpr int chunkFrames = 128;
+
     RhodesVoiceBank bank;
     std::vector<RhodesVoice*> laneVoices;
+
+    // Per-frame settings and per-lane output of one chunk, sized once.
+    struct FrameSettings
+    {
+        double depth[chunkFrames], wobbleRate[chunkFrames], offsetTime[chunkFrames], phaseOffset[chunkFrames];
+        float volume[chunkFrames], driveLow[chunkFrames], driveMid[chunkFrames], driveHigh[chunkFrames];
+    };
+    std::vector<FrameSettings> settings;
+    std::vector<float> laneLeft, laneRight;
+    std::vector<int> finishFrame;
+    std::vector<std::pair<int, int>> finishOrder;
 };

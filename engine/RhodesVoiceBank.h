@@ -26,12 +26,14 @@ public:
     /** Writes every lane back into the voice it came from. */
     void checkIn();
 
-    /** One frame for every lane: writes each lane's left and right sample; returns true when a lane's carrier
-        envelope went idle (see finished()). */
-    bool tick (double depth, double wobbleRate, double phaseOffset, float* left, float* right) noexcept;
+    /** Renders numFrames frames of every lane, with the wobble settings of each frame (depth, oscillator rate,
+        right-side phase offset in table steps). Lane i's sample of frame f goes to left and right at
+        f × getCapacity() + i. finishFrame[i] receives the frame after which lane i's carrier envelope went idle
+        (−1 if it did not); from then on the lane stays as it was, like a voice that is no longer rendered. */
+    void render (int numFrames, const double* depth, const double* wobbleRate, const double* offsetTime, float* left,
+                 float* right, int* finishFrame) noexcept;
 
-    /** Whether lane i's carrier envelope is idle after the last tick(). */
-    bool finished (int lane) const noexcept { return field (E0State)[lane] == idleState; }
+    int getCapacity() const noexcept { return capacity; }
 
     int size() const noexcept { return count; }
     RhodesVoice* voiceAt (int lane) const noexcept { return lanes[static_cast<std::size_t> (lane)]; }

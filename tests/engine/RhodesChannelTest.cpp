@@ -138,32 +138,50 @@ TEST_F (RhodesChannelTest, QuietSteadyInputComesOutThroughTheHalvedLowBand)
     EXPECT_EQ (frame[0], frame[1]);
 }
 
-TEST_F (RhodesChannelTest, DevirtualisedVoiceLoopMatchesTheGenericOne)
+TEST_F (RhodesChannelTest, FastVoiceLoopsMatchTheGenericOneBitForBit)
 {
-    RhodesChannel fast (&noLock, nullptr, RhodesChannel::createVoices());
+    // The SIMD block renderer and the devirtualised per-frame loop against the framework's virtual loop,
+    // through steals, releases, pedal changes and ramps.
+    RhodesChannel simd (&noLock, nullptr, RhodesChannel::createVoices());
+    RhodesChannel perFrame (&noLock, nullptr, RhodesChannel::createVoices());
     GenericLoopChannel generic;
-    const auto events = Workloads::busy (44100.0, 1.2, 40);
+    RhodesChannel* channels[] = { &simd, &perFrame, &generic };
 
+    auto events = Workloads::busy (44100.0, 2.0, 40);
+    for (int k = 0; k < 40; ++k)
+        events.push_back ({ k * 2000 + 5, 0xb0, 64, static_cast<unsigned char> (k % 2 ? 0 : 127) });
+    std::stable_sort (events.begin(), events.end(), [] (auto& x, auto& y) { return x.frame < y.frame; });
+
+    const int blockSize = 100;
     std::size_t next = 0;
-    for (int block = 0; block < 1200 * 44100 / 1000 / 64; ++block)
+    for (int block = 0; block < 2 * 44100 / blockSize; ++block)
     {
-        for (auto* ch : { static_cast<RhodesChannel*> (&fast), static_cast<RhodesChannel*> (&generic) })
-            for (std::size_t k = next; k < events.size() && events[k].frame < (block + 1) * 64; ++k)
-                ch->midiIn (events[k].status, events[k].data1, events[k].data2, static_cast<int> (events[k].frame - block * 64), true);
-        while (next < events.size() && events[next].frame < (block + 1) * 64)
+        const std::int64_t start = block * blockSize;
+        for (auto* ch : channels)
+        {
+            for (std::size_t k = next; k < events.size() && events[k].frame < start + blockSize; ++k)
+                ch->midiIn (events[k].status, events[k].data1, events[k].data2, static_cast<int> (events[k].frame - start), true);
+            ch->setParameter (WobbleSpeed, (block % 7) / 6.0f, blockSize / 44100.0);
+            ch->setParameter (DriveHigh, (block % 5) / 4.0f, blockSize / 44100.0);
+            ch->startBlock (0);
+        }
+        while (next < events.size() && events[next].frame < start + blockSize)
             ++next;
 
-        fast.startBlock (0);
-        generic.startBlock (0);
-        for (int i = 0; i < 64; ++i)
+        float l[blockSize], r[blockSize];
+        simd.renderFrames (0, blockSize, l, r);
+        for (int i = 0; i < blockSize; ++i)
         {
             float x[2] = {}, y[2] = {};
-            fast.getFrame (static_cast<std::uint64_t> (i), x);
+            perFrame.getFrame (static_cast<std::uint64_t> (i), x);
             generic.getFrame (static_cast<std::uint64_t> (i), y);
             ASSERT_EQ (x[0], y[0]) << block << ":" << i;
             ASSERT_EQ (x[1], y[1]) << block << ":" << i;
+            ASSERT_EQ (l[i], y[0]) << block << ":" << i;
+            ASSERT_EQ (r[i], y[1]) << block << ":" << i;
         }
     }
+    EXPECT_GT (simd.getNumBusyVoices(), 0);
 }
 
 TEST_F (RhodesChannelTest, OutputIsIndependentOfTheBlockSize)
