@@ -49,6 +49,21 @@ public:
         NumFields
     };
 
+    /** Everything one group's render needs. */
+    struct RenderGroupArgs
+    {
+        double* data;
+        int capacity, group, numFrames;
+        const double* pairs;
+        const double *depth, *wobbleRate, *offsetTime;
+        float *left, *right;
+        int* finishFrame;
+    };
+
+    /** One group of lanes through all frames, built for AVX2 and for any processor. */
+    static void renderGroupAvx2 (RenderGroupArgs args) noexcept;
+    static void renderGroupBaseline (RenderGroupArgs args) noexcept;
+
 private:
     static constexpr double sustainState = 2.0;
     static constexpr double idleState = 4.0;

@@ -6,7 +6,14 @@ namespace stk
 Delay::Delay (unsigned long initialDelay, unsigned long maxDelay)
 {
     inputs.resize (maxDelay + 1, 1, 0.0);
+    cacheBuffer();
     setDelay (initialDelay);
+}
+
+void Delay::clear()
+{
+    Filter::clear();
+    cacheBuffer();
 }
 
 void Delay::setMaximumDelay (unsigned long maxDelay)
@@ -15,22 +22,23 @@ void Delay::setMaximumDelay (unsigned long maxDelay)
         return;
 
     inputs.resize (maxDelay + 1, 1, 0.0);
+    cacheBuffer();
     inPoint = 0;
     setDelay (delay);
 }
 
 void Delay::setDelay (unsigned long newDelay)
 {
-    const std::size_t length = inputs.getSize();
+    const std::size_t size = inputs.getSize();
 
-    if (newDelay > length - 1)
+    if (newDelay > size - 1)
     {
         oStream_() << "Delay::setDelay: argument (" << newDelay << ") greater than maximum!\n";
         handleError (StkError::WARNING);
         return;
     }
 
-    outPoint = inPoint >= newDelay ? inPoint - newDelay : inPoint + length - newDelay;
+    outPoint = inPoint >= newDelay ? inPoint - newDelay : inPoint + size - newDelay;
     delay = newDelay;
 }
 
@@ -38,7 +46,7 @@ StkFrames& Delay::tick (StkFrames& frames, unsigned int channel)
 {
     const unsigned int step = frames.channels();
     for (std::size_t i = channel; i < frames.getSize(); i += step)
-        frames[i] = tick (frames[i]);
+        lastFrame[0] = frames[i] = tick (frames[i]);
     return frames;
 }
 

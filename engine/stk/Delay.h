@@ -22,27 +22,36 @@ public:
     unsigned long getMaximumDelay() const noexcept { return static_cast<unsigned long> (inputs.getSize()) - 1; }
 
     /** The value the next tick() will output, without advancing. */
-    double nextOut() const noexcept { return inputs[outPoint]; }
+    double nextOut() const noexcept { return buffer[outPoint]; }
 
     /** Writes one sample and reads one. */
     double tick (double input) noexcept
     {
-        const std::size_t length = inputs.getSize();
-        inputs[inPoint++] = input * gain;
+        buffer[inPoint++] = input * gain;
         if (inPoint == length)
             inPoint = 0;
 
-        const double out = inputs[outPoint++];
+        const double out = buffer[outPoint++];
         if (outPoint == length)
             outPoint = 0;
 
-        lastFrame[0] = out;
         return out;
     }
 
     StkFrames& tick (StkFrames& frames, unsigned int channel = 0) override;
 
+    void clear() override;
+
 private:
+    void cacheBuffer() noexcept
+    {
+        buffer = &inputs[0];
+        length = inputs.getSize();
+    }
+
+    // The circular buffer (the input history) as a plain pointer and length, for the per-sample tick.
+    double* buffer = nullptr;
+    std::size_t length = 0;
     std::size_t inPoint = 0;
     std::size_t outPoint = 0;
     unsigned long delay = 0;

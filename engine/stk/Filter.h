@@ -23,7 +23,7 @@ public:
     void setGain (double newGain) noexcept { gain = newGain; }
     double getGain() const noexcept { return gain; }
 
-    /** The most recent output frame. */
+    /** The last output of the block tick(); the per-sample ticks return theirs directly. */
     const StkFrames& lastOut() const noexcept { return lastFrame; }
 
 protected:

@@ -52,17 +52,20 @@ public:
     /** One stereo sample; both outputs land in lastOut(), the one for channel is returned. */
     double tick (double inputLeft, double inputRight, unsigned int channel = 0) noexcept
     {
+        // Settings in locals: the compiler cannot know the delay lines' stores leave them alone.
+        const double room = roomSize;
+        const double g = allpassCoefficient;
         const double input = (inputLeft + inputRight) * inputGain;
         double outL = 0.0;
         double outR = 0.0;
 
         for (int i = 0; i < numCombs; ++i)
         {
-            const double yl = input + roomSize * combLowpassL[i].tick (combDelayL[i].nextOut());
+            const double yl = input + room * combLowpassL[i].tick (combDelayL[i].nextOut());
             combDelayL[i].tick (yl);
             outL += yl;
 
-            const double yr = input + roomSize * combLowpassR[i].tick (combDelayR[i].nextOut());
+            const double yr = input + room * combLowpassR[i].tick (combDelayR[i].nextOut());
             combDelayR[i].tick (yr);
             outR += yr;
         }
@@ -70,19 +73,21 @@ public:
         for (int i = 0; i < numAllPasses; ++i)
         {
             const double vml = allPassDelayL[i].nextOut();
-            const double vl = outL + allpassCoefficient * vml;
+            const double vl = outL + g * vml;
             allPassDelayL[i].tick (vl);
-            outL = -vl + (1.0 + allpassCoefficient) * vml;
+            outL = -vl + (1.0 + g) * vml;
 
             const double vmr = allPassDelayR[i].nextOut();
-            const double vr = outR + allpassCoefficient * vmr;
+            const double vr = outR + g * vmr;
             allPassDelayR[i].tick (vr);
-            outR = -vr + (1.0 + allpassCoefficient) * vmr;
+            outR = -vr + (1.0 + g) * vmr;
         }
 
-        lastFrame[0] = outL * wet1 + outR * wet2 + inputLeft * dry;
-        lastFrame[1] = outR * wet1 + outL * wet2 + inputRight * dry;
-        return lastFrame[channel];
+        const double left = outL * wet1 + outR * wet2 + inputLeft * dry;
+        const double right = outR * wet1 + outL * wet2 + inputRight * dry;
+        lastFrame[0] = left;
+        lastFrame[1] = right;
+        return channel == 0 ? left : right;
     }
 
     unsigned long getCombLength (int i, bool right) const noexcept { return (right ? combDelayR : combDelayL)[i].getDelay(); }

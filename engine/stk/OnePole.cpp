@@ -15,17 +15,17 @@ OnePole::OnePole (double pole)
     setPole (pole);
 }
 
-void OnePole::setCoefficients (double b0, double a1)
+void OnePole::setCoefficients (double newB0, double newA1)
 {
-    if (std::abs (a1) >= 1.0)
+    if (std::abs (newA1) >= 1.0)
     {
-        oStream_() << "OnePole::setCoefficients: a1 argument (" << a1 << ") should be less than 1.0!";
+        oStream_() << "OnePole::setCoefficients: a1 argument (" << newA1 << ") should be less than 1.0!";
         handleError (StkError::WARNING);
         return;
     }
 
-    b[0] = b0;
-    a[1] = a1;
+    b[0] = b0 = newB0;
+    a[1] = a1 = newA1;
 }
 
 void OnePole::setPole (double pole)
@@ -37,8 +37,14 @@ void OnePole::setPole (double pole)
         return;
     }
 
-    b[0] = pole > 0.0 ? 1.0 - pole : 1.0 + pole;
-    a[1] = -pole;
+    b[0] = b0 = pole > 0.0 ? 1.0 - pole : 1.0 + pole;
+    a[1] = a1 = -pole;
+}
+
+void OnePole::clear()
+{
+    Filter::clear();
+    state = 0.0;
 }
 
 StkFrames& OnePole::tick (StkFrames& frames, unsigned int channel)
@@ -46,6 +52,7 @@ StkFrames& OnePole::tick (StkFrames& frames, unsigned int channel)
     const unsigned int step = frames.channels();
     for (std::size_t i = channel; i < frames.getSize(); i += step)
         frames[i] = tick (frames[i]);
+    lastFrame[0] = state;
     return frames;
 }
 

@@ -18,21 +18,30 @@ public:
     /** Sets a pole position with unity gain at DC; |pole| >= 1 is refused. */
     void setPole (double pole);
 
-    /** One sample. */
+    /** One sample. The state lives in plain members so that many filters can run back to back cheaply. */
     double tick (double input) noexcept
     {
-        inputs[0] = gain * input;
-        const double y = b[0] * inputs[0] - a[1] * outputs[1];
-        lastFrame[0] = y;
-        outputs[1] = y;
+        const double in = gain * input;
+        const double y = b0 * in - a1 * state;
+        state = y;
         return y;
     }
 
     StkFrames& tick (StkFrames& frames, unsigned int channel = 0) override;
 
-    double getB0() const noexcept { return b[0]; }
-    double getA1() const noexcept { return a[1]; }
-    double lastOutput() const noexcept { return outputs[1]; }
+    void clear() override;
+
+    double getB0() const noexcept { return b0; }
+    double getA1() const noexcept { return a1; }
+
+    /** The most recent output. */
+    double lastOutput() const noexcept { return state; }
+
+private:
+    // Mirrors of b[0] and a[1], and the output history y[n−1].
+    double b0 = 0.0;
+    double a1 = 0.0;
+    double state = 0.0;
 };
 
 } // namespace stk
