@@ -1,0 +1,201 @@
+#include "PluginProcessor.h"
+
+#include "ParameterTables.h"
+#include "RhodesChannel.h"
+
+#include <cmath>
+
+OrvelAudioProcessor::OrvelAudioProcessor()
+    : DrapelAudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    channel = new RhodesChannel (&OrvelAudioProcessor::lockFunc, this, RhodesChannel::createVoices (RhodesChannel::defaultVoiceCount));
+
+    parameterCCs.assign (ParameterMIDIMapping, ParameterMIDIMapping + NumParameters);
+    ccToParameter.assign (128, -1);
+    for (int cc = 0; cc < 128; ++cc)
+        for (int i = 0; i < NumParameters; ++i)
+            if (parameterCCs[static_cast<size_t> (i)] == cc)
+                ccToParameter[static_cast<size_t> (cc)] = i;
+
+    for (int i = 0; i < NumParameters; ++i)
+    {
+        auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { ParameterNames[i], 1 }, ParameterNames[i],
+                                                          juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f),
+                                                          ParameterDefaultValues[i]);
+        parameters.push_back (parameter);
+        addParameter (parameter);
+    }
+
+    auxiliaryIndex = 0;
+    reservedWord = 0;
+}
+
+OrvelAudioProcessor::~OrvelAudioProcessor()
+{
+    delete channel;
+}
+
+void OrvelAudioProcessor::lockFunc (bool lock, void* processor)
+{
+    auto& callbackLock = static_cast<OrvelAudioProcessor*> (processor)->getCallbackLock();
+    if (lock)
+        callbackLock.enter();
+    else
+        callbackLock.exit();
+}
+
+int OrvelAudioProcessor::getParameterForController (int controller) const noexcept
+{
+    return controller >= 0 && controller < 128 ? ccToParameter[static_cast<size_t> (controller)] : -1;
+}
+
+//==============================================================================
+bool OrvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return ! layouts.outputBuses.isEmpty() && layouts.getMainOutputChannels() == 2;
+}
+
+void OrvelAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    channel->setSamplerate (sampleRate);
+}
+
+void OrvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+
+    // Every parameter ramps linearly to the host value over this block. Before the host has said its rate,
+    // the engine's own rate stands in.
+    const double rate = getSampleRate() > 0.0 ? getSampleRate() : channel->getSamplerate();
+    const double rampSeconds = static_cast<double> (numSamples) / rate;
+    for (int i = 0; i < NumParameters; ++i)
+        channel->setParameter (i, hostParameter (i).getValue(), rampSeconds);
+
+    for (const auto event : midi)
+    {
+        const auto* bytes = event.data;
+        const int size = event.numBytes;
+        if (size != 2 && size != 3)
+            continue;
+
+        const unsigned char status = bytes[0];
+        const unsigned char data1 = bytes[1];
+        const unsigned char data2 = size == 3 ? bytes[2] : 0;
+        channel->midiIn (status, data1, data2, event.samplePosition, true);
+
+        // Mapped controllers move their parameter exactly as an edit would; the engine hears it next block.
+        if ((status & 0xf0) == 0xb0 && data1 != 64 && data2 < 128)
+        {
+            const int index = getParameterForController (data1);
+            if (index >= 0)
+                setParameterFromOutside (index, static_cast<float> (data2) / 127.0f);
+        }
+    }
+
+    channel->startBlock (0);
+
+    if (numSamples <= 0)
+        return;
+
+    if (numChannels == 0)
+    {
+        for (int done = 0; done < numSamples; done += 256)
+        {
+            const int n = juce::jmin (256, numSamples - done);
+            channel->renderFrames (static_cast<std::uint64_t> (done), n, discard[0], discard[1]);
+        }
+        return;
+    }
+
+    float* left = buffer.getWritePointer (0);
+    float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
+    channel->renderFrames (0, numSamples, left, right);
+
+    if (numChannels == 2)
+    {
+        raisePeaks (buffer.getMagnitude (0, 0, numSamples), buffer.getMagnitude (1, 0, numSamples));
+    }
+    else
+    {
+        const float peak = buffer.getMagnitude (0, 0, numSamples);
+        raisePeaks (peak, 0.0f);
+        peakRight.store (peakLeft.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    }
+}
+
+void OrvelAudioProcessor::setParameterFromOutside (int index, float normalised)
+{
+    auto& parameter = hostParameter (index);
+    parameter.setValue (normalised);
+    parameter.sendValueChangedMessageToListeners (parameter.getValue());
+}
+
+juce::AudioProcessorEditor* OrvelAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void OrvelAudioProcessor::localNoteOn (int note, float velocity)
+{
+    channel->midiNoteOn (1, note, velocity, 0, false);
+}
+
+void OrvelAudioProcessor::localNoteOff (int note, float velocity)
+{
+    channel->midiNoteOff (1, note, velocity, 0, false);
+}
+
+//==============================================================================
+void OrvelAudioProcessor::getStateInformation (juce::MemoryBlock& destination, bool)
+{
+    juce::MemoryOutputStream out (destination, true);
+
+    for (int i = 0; i < NumParameters; ++i)
+        out.writeFloat (hostParameter (i).getValue());
+
+    out.writeInt (auxiliaryIndex);
+    out.writeInt (reservedWord);
+}
+
+void OrvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes, bool isPreset)
+{
+    if (data == nullptr || sizeInBytes < 0)
+        sizeInBytes = 0;
+
+    juce::MemoryInputStream in (data, static_cast<size_t> (sizeInBytes), false);
+
+    for (int i = 0; i < NumParameters; ++i)
+    {
+        const float value = in.getNumBytesRemaining() >= 4 ? in.readFloat() : 0.0f;
+
+        // NaN or infinity is not a parameter value: that parameter stays as it was.
+        if (std::isfinite (value))
+            setParameterFromOutside (i, value);
+    }
+
+    if (in.getNumBytesRemaining() > 0)
+    {
+        const auto index = in.getNumBytesRemaining() >= 4 ? in.readInt() : 0;
+        const auto reserved = in.getNumBytesRemaining() >= 4 ? in.readInt() : 0;
+
+        // Foreign data: keep the values already applied, change nothing else.
+        if (static_cast<juce::uint32> (index) > 8 || reserved != 0)
+            return;
+
+        auxiliaryIndex = index;
+        reservedWord = 0;
+    }
+
+    juce::ignoreUnused (isPreset);
+    sendChangeMessage();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvelAudioProcessor();
+}

@@ -1,0 +1,80 @@
+// The Orvel instrument processor: nine parameters, the electric-piano engine, block processing and state.
+#pragma once
+
+#include "../framework/DrapelAudioProcessor.h"
+
+#include <memory>
+#include <vector>
+
+class RhodesChannel;
+
+/** One plug-in instance of the 32-voice electric piano. */
+class OrvelAudioProcessor : public DrapelAudioProcessor
+{
+public:
+    OrvelAudioProcessor();
+    ~OrvelAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Orvel"; }
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using DrapelAudioProcessor::processBlock;
+
+    juce::AudioProcessorEditor* createEditor() override;
+
+    //==============================================================================
+    juce::String& getPresetPostFix() override { return presetPostFix; }
+    juce::String& getPresetiOSGroup() override { return presetGroup; }
+    int getHeaderlessPresetSize() const override { return 36; }
+
+    void getStateInformation (juce::MemoryBlock& destination, bool isPreset) override;
+    void setStateInformation (const void* data, int sizeInBytes, bool isPreset) override;
+    using DrapelAudioProcessor::getStateInformation;
+    using DrapelAudioProcessor::setStateInformation;
+
+    void localNoteOn (int note, float velocity) override;
+    void localNoteOff (int note, float velocity) override;
+
+    //==============================================================================
+    /** The parameter of an index (0–8), as the host sees it. */
+    juce::AudioParameterFloat* getParameterObject (int index) const { return parameters[static_cast<size_t> (index)]; }
+
+    /** The parameter index a MIDI controller moves, or −1. */
+    int getParameterForController (int controller) const noexcept;
+
+    /** The engine (for tests and tools). */
+    RhodesChannel& getChannel() noexcept { return *channel; }
+
+    int getAuxiliaryIndex() const noexcept { return auxiliaryIndex; }
+
+    /** Size of a state payload without and with the catalogue selection. */
+    static constexpr int statePayloadSize = 44;
+    static constexpr int stateWithSelectionSize = 52;
+
+private:
+    static void lockFunc (bool lock, void* processor);
+
+    /** Parameter i through the host-facing interface (normalised get and set). */
+    juce::AudioProcessorParameter& hostParameter (int index) const { return *parameters[static_cast<size_t> (index)]; }
+
+    /** Sets a host parameter from a normalised value and tells the host. */
+    void setParameterFromOutside (int index, float normalised);
+
+    std::vector<int> parameterCCs;
+    std::vector<int> ccToParameter;
+    RhodesChannel* channel = nullptr;
+    std::vector<juce::AudioParameterFloat*> parameters;
+    juce::int32 auxiliaryIndex = 0;
+    juce::int32 reservedWord = 0;
+    juce::String presetPostFix { "orvelpreset" };
+    juce::String presetGroup { "group.com.orbandale.orvel" };
+
+    // Where a block without output channels is rendered, so that time still moves on.
+    float discard[2][256] {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvelAudioProcessor)
+};

@@ -1,0 +1,386 @@
+// orvel-render: renders a Standard MIDI File (or the bundled demo song) through the Orvel processor to WAV.
+#include "DemoSong.h"
+#include "ParameterTables.h"
+#include "PluginProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <unistd.h>
+
+namespace
+{
+    const char* const usageText =
+        "usage: orvel-render [options] [input.mid] [-o out.wav]\n"
+        "\n"
+        "Renders a Standard MIDI File through the Orvel electric piano to a WAV file.\n"
+        "Without an input file it renders the bundled demo song to orvel-demo.wav.\n"
+        "\n"
+        "options:\n"
+        "  -o, --output FILE      the WAV file to write (default: the input's name with .wav)\n"
+        "  --rate HZ              sample rate (default 48000)\n"
+        "  --block N              block size in samples (default 512)\n"
+        "  --bits 16|24|32f       sample format (default 24)\n"
+        "  --tail SECONDS         after the last event, render until silence or this long (default 5)\n"
+        "  --param NAME=VALUE     set a parameter (by name or index 0-8) to a normalised value 0-1; repeatable\n"
+        "  --preset FILE|TITLE    start from a preset file or a factory preset's title\n"
+        "  --bench                print the realtime factor of the rendering alone\n"
+        "  -h, --help             show this text\n";
+
+    struct Failure
+    {
+        juce::String message;
+        int exitCode = 1;
+    };
+
+    struct Options
+    {
+        juce::File input;
+        juce::File output;
+        double rate = 48000.0;
+        int block = 512;
+        int bits = 24;
+        double tail = 5.0;
+        std::vector<std::pair<int, float>> parameters;
+        juce::String preset;
+        bool bench = false;
+        bool help = false;
+    };
+
+    std::optional<double> parseNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
+            return std::nullopt;
+        const double value = trimmed.getDoubleValue();
+        return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
+    }
+
+    int parameterIndex (const juce::String& name)
+    {
+        if (name.containsOnly ("0123456789") && name.isNotEmpty())
+        {
+            const int index = name.getIntValue();
+            return index >= 0 && index < NumParameters ? index : -1;
+        }
+
+        for (int i = 0; i < NumParameters; ++i)
+            if (name.equalsIgnoreCase (ParameterNames[i]))
+                return i;
+
+        return -1;
+    }
+
+    Options parseArguments (const juce::StringArray& args)
+    {
+        Options o;
+        bool outputGiven = false;
+
+        auto value = [&] (int& i) -> juce::String {
+            if (i + 1 >= args.size())
+                throw Failure { args[i] + " needs a value", 2 };
+            return args[++i];
+        };
+
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& a = args[i];
+
+            if (a == "-h" || a == "--help")
+                o.help = true;
+            else if (a == "-o" || a == "--output")
+            {
+                o.output = juce::File::getCurrentWorkingDirectory().getChildFile (value (i));
+                outputGiven = true;
+            }
+            else if (a == "--rate")
+            {
+                const auto v = parseNumber (value (i));
+                if (! v || *v < 8000.0 || *v > 384000.0)
+                    throw Failure { "--rate must be a sample rate from 8000 to 384000 Hz", 2 };
+                o.rate = *v;
+            }
+            else if (a == "--block")
+            {
+                const auto v = parseNumber (value (i));
+                if (! v || *v < 1 || *v > 65536 || *v != std::floor (*v))
+                    throw Failure { "--block must be a whole number from 1 to 65536", 2 };
+                o.block = static_cast<int> (*v);
+            }
+            else if (a == "--bits")
+            {
+                const auto v = value (i);
+                if (v == "16")
+                    o.bits = 16;
+                else if (v == "24")
+                    o.bits = 24;
+                else if (v == "32f" || v == "32")
+                    o.bits = 32;
+                else
+                    throw Failure { "--bits must be 16, 24 or 32f", 2 };
+            }
+            else if (a == "--tail")
+            {
+                const auto v = parseNumber (value (i));
+                if (! v || *v < 0.0 || *v > 600.0)
+                    throw Failure { "--tail must be a number of seconds from 0 to 600", 2 };
+                o.tail = *v;
+            }
+            else if (a == "--param")
+            {
+                const auto v = value (i);
+                const auto name = v.upToLastOccurrenceOf ("=", false, false).trim();
+                const auto number = v.fromLastOccurrenceOf ("=", false, false);
+                if (! v.contains ("="))
+                    throw Failure { "--param takes NAME=VALUE, for example --param Air=0.5", 2 };
+
+                const int index = parameterIndex (name);
+                if (index < 0)
+                    throw Failure { "unknown parameter \"" + name + "\" (use a name such as \"Air\" or an index 0-8)", 2 };
+
+                const auto x = parseNumber (number);
+                if (! x || *x < 0.0 || *x > 1.0)
+                    throw Failure { "value of \"" + name + "\" must be a normalised number from 0 to 1", 2 };
+                o.parameters.emplace_back (index, static_cast<float> (*x));
+            }
+            else if (a == "--preset")
+                o.preset = value (i);
+            else if (a == "--bench")
+                o.bench = true;
+            else if (a.startsWith ("-") && a.length() > 1)
+                throw Failure { "unknown option " + a + " (see --help)", 2 };
+            else if (o.input == juce::File())
+                o.input = juce::File::getCurrentWorkingDirectory().getChildFile (a);
+            else
+                throw Failure { "only one input file can be given", 2 };
+        }
+
+        if (! outputGiven)
+            o.output = juce::File::getCurrentWorkingDirectory().getChildFile (
+                o.input == juce::File() ? "orvel-demo.wav" : o.input.getFileNameWithoutExtension() + ".wav");
+
+        return o;
+    }
+
+    juce::MidiMessageSequence loadSequence (const Options& o)
+    {
+        juce::MidiFile file;
+
+        if (o.input == juce::File())
+        {
+            file = DemoSong::create();
+        }
+        else
+        {
+            if (! o.input.existsAsFile())
+                throw Failure { "cannot open " + o.input.getFullPathName() + ": no such file" };
+
+            juce::FileInputStream stream (o.input);
+            if (! stream.openedOk())
+                throw Failure { "cannot open " + o.input.getFullPathName() + ": " + stream.getStatus().getErrorMessage() };
+
+            if (! file.readFrom (stream, true))
+                throw Failure { o.input.getFullPathName() + " is not a readable Standard MIDI File" };
+        }
+
+        file.convertTimestampTicksToSeconds();
+
+        juce::MidiMessageSequence all;
+        for (int t = 0; t < file.getNumTracks(); ++t)
+            all.addSequence (*file.getTrack (t), 0.0);
+        all.sort();
+        return all;
+    }
+
+    void applyPreset (const Options& o, OrvelAudioProcessor&)
+    {
+        if (o.preset.isNotEmpty())
+            throw Failure { "--preset needs the preset library, which this build does not include yet", 2 };
+    }
+
+    juce::String decibels (float magnitude)
+    {
+        return magnitude > 0.0f ? juce::String (juce::Decibels::gainToDecibels (magnitude, -300.0f), 1) + " dBFS" : "-inf dBFS";
+    }
+
+    class ProgressBar
+    {
+    public:
+        explicit ProgressBar (bool enabled) : show (enabled) {}
+
+        void update (double fraction)
+        {
+            if (! show)
+                return;
+            const int width = 40;
+            const int filled = juce::jlimit (0, width, static_cast<int> (fraction * width));
+            const int percent = juce::jlimit (0, 100, static_cast<int> (fraction * 100));
+            if (percent == lastPercent)
+                return;
+            lastPercent = percent;
+            std::cerr << "\r[" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (width - filled), '.')
+                      << "] " << percent << "%" << std::flush;
+        }
+
+        void finish()
+        {
+            if (show && lastPercent >= 0)
+                std::cerr << "\r" << std::string (50, ' ') << "\r" << std::flush;
+        }
+
+    private:
+        bool show;
+        int lastPercent = -1;
+    };
+
+    int run (const juce::StringArray& args)
+    {
+        const auto options = parseArguments (args);
+        if (options.help)
+        {
+            std::cout << usageText;
+            return 0;
+        }
+
+        const auto sequence = loadSequence (options);
+
+        OrvelAudioProcessor processor;
+        processor.setPlayConfigDetails (0, 2, options.rate, options.block);
+        processor.prepareToPlay (options.rate, options.block);
+
+        applyPreset (options, processor);
+        for (const auto& [index, value] : options.parameters)
+        {
+            auto& parameter = *processor.getParameters()[index];
+            parameter.setValueNotifyingHost (value);
+        }
+
+        // Write into a temporary file beside the target; only a finished render replaces it.
+        const auto& target = options.output;
+        if (target.isDirectory())
+            throw Failure { "cannot write " + target.getFullPathName() + ": it is a folder" };
+        if (! target.getParentDirectory().isDirectory())
+            throw Failure { "cannot write " + target.getFullPathName() + ": folder " + target.getParentDirectory().getFullPathName() + " does not exist" };
+
+        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+        std::unique_ptr<juce::AudioFormatWriter> writer;
+        {
+            auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+            if (! stream->openedOk())
+                throw Failure { "cannot write " + target.getFullPathName() + ": " + stream->getStatus().getErrorMessage() };
+
+            juce::WavAudioFormat wav;
+            writer.reset (wav.createWriterFor (stream.get(), options.rate, 2, options.bits, {}, 0));
+            if (writer == nullptr)
+                throw Failure { "cannot write a " + juce::String (options.bits) + "-bit WAV file at " + juce::String (options.rate) + " Hz" };
+            stream.release();
+        }
+
+        const double lastEvent = sequence.getNumEvents() > 0 ? sequence.getEndTime() : 0.0;
+        const auto eventsEnd = static_cast<juce::int64> (std::ceil (lastEvent * options.rate));
+        const auto limit = eventsEnd + static_cast<juce::int64> (std::ceil (options.tail * options.rate));
+        const auto silenceNeeded = static_cast<juce::int64> (0.25 * options.rate);
+        constexpr float silence = 1.0e-5f; // −100 dBFS
+
+        juce::AudioBuffer<float> buffer (2, options.block);
+        juce::MidiBuffer midi;
+        ProgressBar progress (isatty (STDERR_FILENO) != 0);
+
+        int nextEvent = 0;
+        juce::int64 position = 0, quietSamples = 0;
+        float peak = 0.0f;
+        double sumOfSquares = 0.0;
+        std::clock_t cpu = 0;
+
+        while (position < limit || (position == 0 && limit == 0))
+        {
+            const int n = static_cast<int> (juce::jmin<juce::int64> (options.block, juce::jmax<juce::int64> (limit - position, 1)));
+            buffer.setSize (2, n, false, false, true);
+            buffer.clear();
+            midi.clear();
+
+            while (nextEvent < sequence.getNumEvents())
+            {
+                const auto& message = sequence.getEventPointer (nextEvent)->message;
+                const auto at = static_cast<juce::int64> (std::llround (message.getTimeStamp() * options.rate));
+                if (at >= position + n)
+                    break;
+                if (! message.isMetaEvent() && ! message.isSysEx())
+                    midi.addEvent (message, static_cast<int> (juce::jmax<juce::int64> (0, at - position)));
+                ++nextEvent;
+            }
+
+            const std::clock_t start = std::clock();
+            processor.processBlock (buffer, midi);
+            cpu += std::clock() - start;
+
+            if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
+                throw Failure { "cannot write " + target.getFullPathName() + ": the disk may be full" };
+
+            float blockPeak = 0.0f;
+            for (int c = 0; c < 2; ++c)
+            {
+                blockPeak = juce::jmax (blockPeak, buffer.getMagnitude (c, 0, n));
+                const float* x = buffer.getReadPointer (c);
+                for (int i = 0; i < n; ++i)
+                    sumOfSquares += static_cast<double> (x[i]) * x[i];
+            }
+            peak = juce::jmax (peak, blockPeak);
+            position += n;
+
+            // After the last event, stop once a quarter of a second has stayed below −100 dBFS.
+            quietSamples = blockPeak < silence ? quietSamples + n : 0;
+            if (position >= eventsEnd && nextEvent >= sequence.getNumEvents() && quietSamples >= silenceNeeded)
+                break;
+
+            progress.update (static_cast<double> (position) / static_cast<double> (juce::jmax<juce::int64> (limit, 1)));
+            if (limit == 0)
+                break;
+        }
+
+        progress.finish();
+        if (! writer->flush())
+            throw Failure { "cannot write " + target.getFullPathName() + ": the disk may be full" };
+        writer.reset();
+
+        if (! temporary.overwriteTargetFileWithTemporary())
+            throw Failure { "cannot replace " + target.getFullPathName() };
+
+        const double seconds = static_cast<double> (position) / options.rate;
+        const double cpuSeconds = static_cast<double> (cpu) / CLOCKS_PER_SEC;
+        const double rms = std::sqrt (sumOfSquares / juce::jmax (1.0, 2.0 * static_cast<double> (position)));
+        const double factor = cpuSeconds > 0.0 ? seconds / cpuSeconds : 0.0;
+
+        std::cout << target.getFileName() << ": " << juce::String (seconds, 2) << " s, peak " << decibels (peak) << ", RMS "
+                  << decibels (static_cast<float> (rms)) << ", CPU " << juce::String (cpuSeconds, 3) << " s, "
+                  << juce::String (factor, 1) << "x realtime" << std::endl;
+
+        if (options.bench)
+            std::cout << "realtime factor: " << juce::String (factor, 1) << " (" << juce::String (cpuSeconds * 1e9 / juce::jmax<double> (1.0, static_cast<double> (position)), 1)
+                      << " ns per frame)" << std::endl;
+
+        return 0;
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        return run (args);
+    }
+    catch (const Failure& failure)
+    {
+        std::cerr << (isatty (STDERR_FILENO) != 0 ? "\n" : "") << "orvel-render: " << failure.message << std::endl;
+        return failure.exitCode;
+    }
+}
