@@ -170,7 +170,7 @@ void OrvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
     for (int i = 0; i < NumParameters; ++i)
     {
-        const float value = in.getNumBytesRemaining() >= 4 ? in.readFloat() : 0.0f;
+        const float value = in.readFloat(); // 0 when fewer than four bytes are left
 
         // NaN or infinity is not a parameter value: that parameter stays as it was.
         if (std::isfinite (value))
@@ -179,8 +179,8 @@ void OrvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
     if (in.getNumBytesRemaining() > 0)
     {
-        const auto index = in.getNumBytesRemaining() >= 4 ? in.readInt() : 0;
-        const auto reserved = in.getNumBytesRemaining() >= 4 ? in.readInt() : 0;
+        const auto index = in.readInt();
+        const auto reserved = in.readInt();
 
         // Foreign data: keep the values already applied, change nothing else.
         if (static_cast<juce::uint32> (index) > 8 || reserved != 0)

@@ -1,0 +1,397 @@
+#include "ParameterTables.h"
+#include "PluginProcessor.h"
+#include "RhodesChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+    // Counts what the host would be told.
+    struct HostSpy : juce::AudioProcessorListener, juce::ChangeListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.emplace_back (index, value); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changeMessages; }
+
+        std::vector<std::pair<int, float>> changes;
+        int changeMessages = 0;
+    };
+
+    struct Fixture : ::testing::Test
+    {
+        Fixture()
+        {
+            processor.setPlayConfigDetails (0, 2, 48000.0, 512);
+            processor.prepareToPlay (48000.0, 512);
+            processor.addListener (&spy);
+            processor.addChangeListener (&spy);
+        }
+
+        ~Fixture() override
+        {
+            processor.removeChangeListener (&spy);
+            processor.removeListener (&spy);
+        }
+
+        juce::AudioBuffer<float> block (int samples, juce::MidiBuffer midi = {}, int channels = 2)
+        {
+            juce::AudioBuffer<float> buffer (channels, samples);
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            return buffer;
+        }
+
+        float value (int index) { return processor.getParameters()[index]->getValue(); }
+
+        int deliveredChangeMessages()
+        {
+            processor.dispatchPendingMessages();
+            return spy.changeMessages;
+        }
+
+        OrvelAudioProcessor processor;
+        HostSpy spy;
+    };
+
+    juce::MidiBuffer midiOf (std::initializer_list<std::pair<juce::MidiMessage, int>> events)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& [message, position] : events)
+            midi.addEvent (message, position);
+        return midi;
+    }
+
+    juce::MemoryBlock payload (std::initializer_list<float> values, std::initializer_list<juce::int32> words = {})
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        for (float v : values)
+            out.writeFloat (v);
+        for (auto w : words)
+            out.writeInt (w);
+        out.flush();
+        return block;
+    }
+} // namespace
+
+TEST_F (Fixture, AnswersTheHost)
+{
+    EXPECT_EQ (processor.getName(), "Orvel");
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor.getPresetPostFix(), "orvelpreset");
+    EXPECT_EQ (processor.getHeaderlessPresetSize(), 36);
+}
+
+TEST_F (Fixture, AcceptsStereoOutputOnly)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        juce::Array<Set> inputs, outputs;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { {}, { Set::stereo() }, true },
+        { { Set::stereo() }, { Set::stereo() }, true }, // inputs are not examined
+        { {}, { Set::mono() }, false },
+        { {}, { Set::create5point1() }, false },
+        { {}, {}, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = c.inputs;
+        layout.outputBuses = c.outputs;
+        EXPECT_EQ (processor.isBusesLayoutSupported (layout), c.accepted) << c.outputs.size();
+    }
+}
+
+TEST_F (Fixture, PublishesTheNineParametersInTableOrder)
+{
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), NumParameters);
+
+    const float defaults[] = { 0.7f, 0.3f, 0.08f, 0.8f, 0.65f, 0.3f, 0.1f, 0.25f, 0.15f };
+    for (int i = 0; i < NumParameters; ++i)
+    {
+        auto* p = dynamic_cast<juce::AudioParameterFloat*> (parameters[i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getName (100), ParameterNames[i]);
+        EXPECT_EQ (p->getParameterID(), ParameterNames[i]);
+        EXPECT_EQ (parameters[i]->getDefaultValue(), defaults[i]);
+        EXPECT_EQ (parameters[i]->getValue(), defaults[i]);
+        EXPECT_EQ (p->range.start, 0.0f);
+        EXPECT_EQ (p->range.end, 1.0f);
+        EXPECT_TRUE (p->isAutomatable());
+    }
+}
+
+TEST_F (Fixture, MappedControllersMoveTheirParameterAndTellTheHost)
+{
+    struct Case
+    {
+        int controller, value, parameter;
+        float expected;
+    };
+    const Case cases[] = {
+        { 91, 127, Air, 1.0f },
+        { 7, 0, MainVolume, 0.0f },
+        { 81, 64, DriveHigh, 64.0f / 127.0f },
+        { 64, 127, -1, 0.0f }, // the pedal, never a parameter
+        { 1, 100, -1, 0.0f },  // unmapped
+    };
+
+    for (const auto& c : cases)
+    {
+        spy.changes.clear();
+        std::vector<float> before;
+        for (int i = 0; i < NumParameters; ++i)
+            before.push_back (value (i));
+
+        block (64, midiOf ({ { juce::MidiMessage::controllerEvent (3, c.controller, c.value), 10 } }));
+
+        for (int i = 0; i < NumParameters; ++i)
+            EXPECT_EQ (value (i), i == c.parameter ? c.expected : before[static_cast<size_t> (i)]) << c.controller << " " << i;
+
+        if (c.parameter >= 0)
+        {
+            ASSERT_EQ (spy.changes.size(), 1u);
+            EXPECT_EQ (spy.changes[0].first, c.parameter);
+            EXPECT_EQ (spy.changes[0].second, c.expected);
+        }
+        else
+        {
+            EXPECT_TRUE (spy.changes.empty());
+        }
+    }
+}
+
+TEST_F (Fixture, ControllerValueReachesTheEngineFromTheNextBlock)
+{
+    block (64, midiOf ({ { juce::MidiMessage::controllerEvent (1, 91, 127), 0 } }));
+    EXPECT_NEAR (processor.getChannel().getParameterReal (Air).f, 0.245f, 1e-6f);
+    block (64);
+    EXPECT_NEAR (processor.getChannel().getParameterReal (Air).f, 0.7f, 1e-5f);
+}
+
+TEST_F (Fixture, EmptyBlockChangesNothingAndItsNoteIsNeverPlayed)
+{
+    block (256);
+    processor.readAndResetPeakLeft();
+    processor.readAndResetPeakRight();
+
+    juce::AudioBuffer<float> empty (2, 0);
+    auto midi = midiOf ({ { juce::MidiMessage::noteOn (1, 60, 1.0f), 0 } });
+    processor.processBlock (empty, midi);
+    EXPECT_EQ (processor.readAndResetPeakLeft(), 0.0f);
+
+    const auto next = block (512);
+    EXPECT_LT (next.getMagnitude (0, 512), 1e-6f);
+    EXPECT_EQ (processor.getChannel().getNumBusyVoices(), 0);
+}
+
+TEST_F (Fixture, NoteSoundsFromItsSampleOffset)
+{
+    const auto out = block (512, midiOf ({ { juce::MidiMessage::noteOn (1, 69, 1.0f), 100 } }));
+    EXPECT_LT (out.getMagnitude (0, 0, 100), 1e-6f);
+
+    int first = -1;
+    for (int i = 0; i < 512 && first < 0; ++i)
+        if (std::abs (out.getSample (0, i)) > 1e-6f)
+            first = i;
+    EXPECT_GE (first, 100);
+    EXPECT_LE (first, 110); // the band split delays by three samples; the attack starts from zero
+    EXPECT_GT (out.getMagnitude (0, 100, 412), 1e-3f);
+}
+
+TEST_F (Fixture, MonoBufferGetsTheLeftChannelAndEqualPeaks)
+{
+    juce::AudioBuffer<float> mono (1, 512);
+    mono.clear();
+    auto midi = midiOf ({ { juce::MidiMessage::noteOn (1, 48, 0.9f), 0 } });
+    processor.processBlock (mono, midi);
+
+    const float left = processor.readAndResetPeakLeft();
+    const float right = processor.readAndResetPeakRight();
+    EXPECT_GT (left, 1e-3f);
+    EXPECT_EQ (left, right);
+    EXPECT_EQ (left, mono.getMagnitude (0, 0, 512));
+}
+
+TEST_F (Fixture, StereoPeaksRiseUntilTheEditorReadsThem)
+{
+    block (512, midiOf ({ { juce::MidiMessage::noteOn (1, 60, 1.0f), 0 } }));
+    const float first = processor.readAndResetPeakLeft();
+    EXPECT_GT (first, 0.0f);
+    EXPECT_EQ (processor.readAndResetPeakLeft(), 0.0f);
+    EXPECT_GT (processor.readAndResetPeakRight(), 0.0f);
+}
+
+TEST (ProcessorRampTest, ParameterJumpIsHeardAsAStraightRampAcrossTheNextBlock)
+{
+    // Two instances, built one after the other (so their reverbs have the same size), play the same note;
+    // one has the volume at 1 throughout, the other jumps there from 0.
+    OrvelAudioProcessor jumping, steady;
+    for (auto* p : { &jumping, &steady })
+    {
+        p->setPlayConfigDetails (0, 2, 48000.0, 512);
+        p->prepareToPlay (48000.0, 512);
+    }
+
+    auto& volume = *jumping.getParameters()[MainVolume];
+    volume.setValue (0.0f);
+    steady.getParameters()[MainVolume]->setValue (1.0f);
+
+    juce::AudioBuffer<float> a (2, 512), b (2, 512);
+    for (int round = 0; round < 2; ++round)
+    {
+        a.clear();
+        b.clear();
+        auto m1 = midiOf ({ { juce::MidiMessage::noteOn (1, 57, 1.0f), 0 } });
+        auto m2 = m1;
+        if (round == 1)
+        {
+            m1.clear();
+            m2.clear();
+            volume.setValue (1.0f); // the jump
+        }
+        jumping.processBlock (a, m1);
+        steady.processBlock (b, m2);
+    }
+
+    // During the ramp block (after a first block that settles at volume 0): out = steady × (i + 1) / 512.
+    int checked = 0;
+    for (int i = 0; i < 512; i += 7)
+    {
+        if (std::abs (b.getSample (0, i)) < 1e-3f)
+            continue;
+        const float expected = static_cast<float> (i + 1) / 512.0f;
+        EXPECT_NEAR (a.getSample (0, i) / b.getSample (0, i), expected, 2e-3f) << i;
+        ++checked;
+    }
+    EXPECT_GT (checked, 30);
+}
+
+TEST_F (Fixture, StateIsFortyFourBytesAndRoundTripsBitForBit)
+{
+    const float odd[] = { 0.123456f, 0.9999999f, 0.0f, 1.0f, 0.5f, 0.3333333f, 0.7777f, 1e-7f, 0.25f };
+    for (int i = 0; i < NumParameters; ++i)
+        processor.getParameters()[i]->setValue (odd[i]);
+
+    juce::MemoryBlock host, preset;
+    processor.getStateInformation (host);
+    processor.getStateInformation (preset, true);
+    ASSERT_EQ (host.getSize(), 44u);
+    EXPECT_EQ (preset, host);
+
+    OrvelAudioProcessor other;
+    other.setStateInformation (host.getData(), static_cast<int> (host.getSize()));
+    for (int i = 0; i < NumParameters; ++i)
+    {
+        const float restored = other.getParameters()[i]->getValue();
+        EXPECT_EQ (std::memcmp (&restored, &odd[i], 4), 0) << i;
+    }
+}
+
+TEST_F (Fixture, RestoreRules)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock data;
+        bool changeMessage;
+        float expectedFirst;
+        float expectedSecond;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        { "bare 36-byte preset", payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }), true, 0.1f, 0.2f },
+        { "44 bytes", payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }, { 3, 0 }), true, 0.1f, 0.2f },
+        { "auxiliary index 9", payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }, { 9, 0 }), false, 0.1f, 0.2f },
+        { "reserved word 1", payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }, { 0, 1 }), false, 0.1f, 0.2f },
+        { "negative index", payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }, { -1, 0 }), false, 0.1f, 0.2f },
+        { "empty", juce::MemoryBlock(), true, 0.0f, 0.0f },
+        { "seven bytes", payload ({ 0.5f }, {}), true, 0.5f, 0.0f },
+        { "out of range values are clamped", payload ({ 7.0f, -3.0f }), true, 1.0f, 0.0f },
+        { "NaN and infinity leave their parameter alone", payload ({ nan, inf }), true, 0.7f, 0.3f },
+    };
+
+    for (const auto& c : cases)
+    {
+        OrvelAudioProcessor fresh;
+        HostSpy listener;
+        fresh.addChangeListener (&listener);
+
+        auto data = c.data;
+        if (juce::String (c.what) == "seven bytes")
+            data.setSize (7, true);
+
+        fresh.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        fresh.dispatchPendingMessages();
+
+        EXPECT_EQ (listener.changeMessages, c.changeMessage ? 1 : 0) << c.what;
+        EXPECT_EQ (fresh.getParameters()[0]->getValue(), c.expectedFirst) << c.what;
+        EXPECT_EQ (fresh.getParameters()[1]->getValue(), c.expectedSecond) << c.what;
+        fresh.removeChangeListener (&listener);
+    }
+}
+
+TEST_F (Fixture, ForeignWordsKeepTheAuxiliaryIndex)
+{
+    auto good = payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }, { 5, 0 });
+    processor.setStateInformation (good.getData(), static_cast<int> (good.getSize()));
+    EXPECT_EQ (processor.getAuxiliaryIndex(), 5);
+
+    auto foreign = payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }, { 2, 7 });
+    processor.setStateInformation (foreign.getData(), static_cast<int> (foreign.getSize()));
+    EXPECT_EQ (processor.getAuxiliaryIndex(), 5);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    EXPECT_EQ (static_cast<const juce::int32*> (state.getData())[9], 5);
+    EXPECT_EQ (static_cast<const juce::int32*> (state.getData())[10], 0);
+}
+
+TEST_F (Fixture, LocalNotesPlayAtTheStartOfTheNextBlock)
+{
+    processor.localNoteOn (64, 0.8f);
+    const auto out = block (256);
+    EXPECT_GT (out.getMagnitude (0, 0, 256), 1e-3f);
+    EXPECT_EQ (processor.getChannel().getNumBusyVoices(), 1);
+
+    processor.localNoteOff (64, 0.0f);
+    block (48000 / 10);
+    EXPECT_EQ (processor.getChannel().getNumBusyVoices(), 0);
+}
+
+TEST_F (Fixture, OddMidiIsHarmless)
+{
+    juce::MidiBuffer midi;
+    const juce::uint8 sysex[] = { 0xf0, 0x7e, 0x7f, 0x09, 0x01, 0xf7 };
+    midi.addEvent (sysex, sizeof (sysex), 0);
+    const juce::uint8 badData[] = { 0x90, 0xff, 0xff };
+    midi.addEvent (badData, 3, 1);
+    const juce::uint8 badController[] = { 0xb0, 0xc0, 0x7f };
+    midi.addEvent (badController, 3, 2);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 100000); // beyond the block: never played
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 0), 5);
+
+    block (64, midi);
+    block (64);
+    EXPECT_EQ (processor.getChannel().getNumBusyVoices(), 0);
+    for (int i = 0; i < NumParameters; ++i)
+        EXPECT_EQ (value (i), ParameterDefaultValues[i]);
+}
