@@ -6,6 +6,7 @@
 #include "RhodesVoice.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -267,4 +268,27 @@ TEST_F (RhodesChannelTest, AirChangesTheReverbOncePerBlock)
     EXPECT_FLOAT_EQ (static_cast<float> (driver.getChannel().getReverb().getEffectMix()), 0.245f);
     driver.processBlock ({}, l.data(), r.data(), 64);
     EXPECT_NEAR (driver.getChannel().getReverb().getEffectMix(), 0.7, 1e-5);
+}
+
+TEST_F (RhodesChannelTest, RandomMidiAndParameterBytesNeverBreakTheEngine)
+{
+    // Any bytes a host or a file may deliver: the engine keeps running and its output stays finite.
+    std::mt19937 rng (20261212);
+    std::uniform_int_distribution<int> byte (0, 255);
+    std::uniform_int_distribution<int> offset (-8, 300);
+    const float odd[] = { 0.0f, 1.0f, -1.0f, 2.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() };
+
+    RhodesChannel channel (&noLock, nullptr, RhodesChannel::createVoices());
+    float l[256], r[256];
+    for (int block = 0; block < 400; ++block)
+    {
+        for (int k = 0; k < 40; ++k)
+            channel.midiIn (static_cast<unsigned char> (byte (rng)), static_cast<unsigned char> (byte (rng)),
+                            static_cast<unsigned char> (byte (rng)), offset (rng), true);
+        channel.setParameter (byte (rng) % NumParameters, odd[byte (rng) % 7], 256 / 44100.0);
+        channel.startBlock (0);
+        channel.renderFrames (0, 256, l, r);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << block << ":" << i;
+    }
 }

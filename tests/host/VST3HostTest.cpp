@@ -1,0 +1,171 @@
+// Loads the VST3 bundle just built, as a DAW would, through JUCE's plug-in hosting.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    std::unique_ptr<juce::AudioPluginInstance> loadOrvel()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, ORVEL_VST3_PATH);
+        if (types.isEmpty())
+            return nullptr;
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*types[0], rate, blockSize, error);
+        if (instance != nullptr)
+        {
+            instance->enableAllBuses();
+            instance->setPlayConfigDetails (0, 2, rate, blockSize);
+            instance->prepareToPlay (rate, blockSize);
+        }
+        return instance;
+    }
+
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)
+    {
+        for (auto* parameter : p.getParameters())
+            if (parameter->getName (100) == name)
+                return parameter;
+        return nullptr;
+    }
+
+    // JUCE's VST3 host wraps the plug-in's component state in XML behind an eight-byte tag; unwrap it.
+    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock result;
+        if (hostState.getSize() <= 8)
+            return result;
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (hostState.getData()) + 8,
+                                                                 static_cast<int> (hostState.getSize()) - 8));
+        if (xml != nullptr)
+            if (auto* component = xml->getChildByName ("IComponent"))
+                result.fromBase64Encoding (component->getAllSubText().trim());
+        return result;
+    }
+
+    void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+    struct VST3HostTest : ::testing::Test
+    {
+        void SetUp() override
+        {
+            instance = loadOrvel();
+            ASSERT_NE (instance, nullptr) << "cannot load " << ORVEL_VST3_PATH;
+        }
+
+        void TearDown() override
+        {
+            if (instance != nullptr)
+                instance->releaseResources();
+            instance.reset();
+        }
+
+        juce::AudioBuffer<float> render (juce::MidiBuffer midi = {})
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+            return buffer;
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+    };
+} // namespace
+
+TEST_F (VST3HostTest, IdentifiesItselfWithOneStereoOutputAndMidiIn)
+{
+    EXPECT_EQ (instance->getName(), "Orvel");
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getBus (false, 0)->getNumberOfChannels(), 2);
+    EXPECT_TRUE (instance->getPluginDescription().isInstrument);
+    EXPECT_EQ (instance->getPluginDescription().manufacturerName, "Orbandale");
+}
+
+TEST_F (VST3HostTest, PublishesNineParametersWithTheirDefaults)
+{
+    const char* names[] = { "Main Volume", "Wobble Speed", "Wobble Amplitude", "Wobble L/R Phase Offset", "Sustain Length",
+                            "Air", "Drive Low", "Drive Mid", "Drive High" };
+    const float defaults[] = { 0.7f, 0.3f, 0.08f, 0.8f, 0.65f, 0.3f, 0.1f, 0.25f, 0.15f };
+
+    for (int i = 0; i < 9; ++i)
+    {
+        auto* p = parameterNamed (*instance, names[i]);
+        ASSERT_NE (p, nullptr) << names[i];
+        EXPECT_NEAR (p->getValue(), defaults[i], 1e-6f) << names[i];
+        EXPECT_NEAR (p->getDefaultValue(), defaults[i], 1e-6f) << names[i];
+        EXPECT_TRUE (p->isAutomatable()) << names[i];
+    }
+}
+
+TEST_F (VST3HostTest, NoteSoundsFromItsSampleOffset)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 100);
+    const auto out = render (midi);
+    EXPECT_LT (out.getMagnitude (0, 0, 100), 1e-6f);
+    EXPECT_GT (out.getMagnitude (0, 100, blockSize - 100), 1e-3f);
+    EXPECT_GT (out.getMagnitude (1, 100, blockSize - 100), 1e-3f);
+}
+
+TEST_F (VST3HostTest, ControllerNinetyOneMovesAirAndTheHostCanReadIt)
+{
+    // The plug-in reports the change to the host in its output parameter changes; JUCE's own VST3 host
+    // only passes those on to the plug-in's edit controller, so read the value back as a host does when it
+    // saves the project: from the state, whose payload starts with the nine normalised values.
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 91, 127), 0);
+    render (midi);
+    render();
+    pumpMessages();
+
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    const auto payload = componentState (state);
+    ASSERT_GE (payload.getSize(), 44u);
+    float air = 0.0f;
+    std::memcpy (&air, static_cast<const char*> (payload.getData()) + 5 * 4, 4);
+    EXPECT_EQ (air, 1.0f);
+}
+
+TEST_F (VST3HostTest, StateSurvivesASaveAndRestore)
+{
+    auto* air = parameterNamed (*instance, "Air");
+    auto* drive = parameterNamed (*instance, "Drive High");
+    ASSERT_TRUE (air != nullptr && drive != nullptr);
+
+    air->setValueNotifyingHost (0.125f);
+    drive->setValueNotifyingHost (0.875f);
+    pumpMessages();
+
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    EXPECT_GE (state.getSize(), 44u);
+
+    air->setValueNotifyingHost (0.5f);
+    drive->setValueNotifyingHost (0.5f);
+    pumpMessages();
+
+    instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    pumpMessages();
+    EXPECT_NEAR (air->getValue(), 0.125f, 1e-6f);
+    EXPECT_NEAR (drive->getValue(), 0.875f, 1e-6f);
+}
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
