@@ -1,11 +1,16 @@
 #include "DrapelAudioProcessor.h"
 
+#include "../presetmanager/PresetManagerModel.h"
+
 DrapelAudioProcessor::DrapelAudioProcessor (const BusesProperties& buses)
     : juce::AudioProcessor (buses)
 {
 }
 
-DrapelAudioProcessor::~DrapelAudioProcessor() = default;
+DrapelAudioProcessor::~DrapelAudioProcessor()
+{
+    delete presetModel;
+}
 
 void DrapelAudioProcessor::getStateInformation (juce::MemoryBlock&, bool) {}
 

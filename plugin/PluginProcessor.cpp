@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "../presetmanager/PresetManagerModel.h"
 #include "ParameterTables.h"
 #include "RhodesChannel.h"
 
@@ -8,6 +9,8 @@
 OrvelAudioProcessor::OrvelAudioProcessor()
     : DrapelAudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    presetModel = new PresetManagerModel (presetPostFix.toRawUTF8(), presetGroup.toRawUTF8(), getHeaderlessPresetSize(), "Orvel");
+
     channel = new RhodesChannel (&OrvelAudioProcessor::lockFunc, this, RhodesChannel::createVoices (RhodesChannel::defaultVoiceCount));
 
     parameterCCs.assign (ParameterMIDIMapping, ParameterMIDIMapping + NumParameters);
@@ -28,6 +31,9 @@ OrvelAudioProcessor::OrvelAudioProcessor()
 
     auxiliaryIndex = 0;
     reservedWord = 0;
+
+    // The start preset is only shown, not applied: the parameters keep their defaults.
+    presetModel->initialSelection();
 }
 
 OrvelAudioProcessor::~OrvelAudioProcessor()
@@ -150,7 +156,7 @@ void OrvelAudioProcessor::localNoteOff (int note, float velocity)
 }
 
 //==============================================================================
-void OrvelAudioProcessor::getStateInformation (juce::MemoryBlock& destination, bool)
+void OrvelAudioProcessor::getStateInformation (juce::MemoryBlock& destination, bool isPreset)
 {
     juce::MemoryOutputStream out (destination, true);
 
@@ -159,6 +165,18 @@ void OrvelAudioProcessor::getStateInformation (juce::MemoryBlock& destination, b
 
     out.writeInt (auxiliaryIndex);
     out.writeInt (reservedWord);
+
+    // Host state remembers the selected preset by the names of its category and itself.
+    if (! isPreset && presetModel != nullptr && presetModel->selectedPreset.valid)
+    {
+        const auto& selected = presetModel->selectedPreset;
+        const auto& categories = presetModel->categories;
+        const juce::String categoryTitle = juce::isPositiveAndBelow (selected.categoryIndex, categories.size())
+                                               ? categories.getReference (selected.categoryIndex).title
+                                               : juce::String();
+        out.writeInt (categoryTitle.hashCode());
+        out.writeInt (selected.title.hashCode());
+    }
 }
 
 void OrvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes, bool isPreset)
@@ -190,8 +208,38 @@ void OrvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         reservedWord = 0;
     }
 
-    juce::ignoreUnused (isPreset);
+    if (! isPreset && presetModel != nullptr && in.getNumBytesRemaining() > 0)
+    {
+        const auto categoryHash = in.readInt();
+        const auto presetHash = in.readInt();
+        restoreSelection (categoryHash, presetHash);
+    }
+
     sendChangeMessage();
+}
+
+void OrvelAudioProcessor::restoreSelection (int categoryHash, int presetHash)
+{
+    auto& model = *presetModel;
+
+    for (const auto& category : model.categories)
+    {
+        if (category.title.hashCode() != categoryHash)
+            continue;
+
+        for (const auto& preset : category.presets)
+        {
+            if (preset.title.hashCode() == presetHash)
+            {
+                if (! model.setSelectedPreset (category.index, preset.presetIndex))
+                    model.selectedPreset.valid = false;
+                return;
+            }
+        }
+    }
+
+    // Renamed or deleted since: the selection keeps its old title but is no catalogue entry any more.
+    model.selectedPreset.valid = false;
 }
 
 //==============================================================================

@@ -58,6 +58,10 @@ public:
 private:
     static void lockFunc (bool lock, void* processor);
 
+    /** Selects the catalogue preset whose category and own title hash to these values, or invalidates the
+        selection when none does. */
+    void restoreSelection (int categoryHash, int presetHash);
+
     /** Parameter i through the host-facing interface (normalised get and set). */
     juce::AudioProcessorParameter& hostParameter (int index) const { return *parameters[static_cast<size_t> (index)]; }
 

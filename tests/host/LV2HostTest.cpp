@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../TestDataFolders.h"
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -239,6 +241,7 @@ namespace
 
     struct LV2HostTest : ::testing::Test
     {
+        TestDataFolders folders; // before the host: the plug-in resolves its folders when instantiated
         void SetUp() override
         {
             ASSERT_NE (host.plugin, nullptr) << "no plug-in " << uri << " in " << ORVEL_LV2_BUNDLE;

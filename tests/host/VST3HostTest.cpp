@@ -1,4 +1,6 @@
 // Loads the VST3 bundle just built, as a DAW would, through JUCE's plug-in hosting.
+#include "../TestDataFolders.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,7 @@ TEST_F (VST3HostTest, StateSurvivesASaveAndRestore)
 
 int main (int argc, char** argv)
 {
+    const TestDataFolders folders;
     const juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,4 +1,5 @@
 // processBlock must not touch the heap after warm-up: this binary counts every allocation it makes.
+#include "../TestDataFolders.h"
 #include "ParameterTables.h"
 #include "PluginProcessor.h"
 
@@ -32,6 +33,7 @@ void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (ProcessorRealtimeTest, ProcessBlockAllocatesNothingAfterWarmUp)
 {
+    const TestDataFolders folders;
     OrvelAudioProcessor processor;
     processor.setPlayConfigDetails (0, 2, 44100.0, 256);
     processor.prepareToPlay (44100.0, 256);
