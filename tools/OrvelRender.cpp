@@ -2,10 +2,12 @@
 #include "DemoSong.h"
 #include "ParameterTables.h"
 #include "PluginProcessor.h"
+#include "PresetManagerModel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -195,10 +197,41 @@ namespace
         return all;
     }
 
-    void applyPreset (const Options& o, OrvelAudioProcessor&)
+    // A preset file, or the title of a preset in the installed catalogue (factory categories first).
+    void applyPreset (const Options& o, OrvelAudioProcessor& processor)
     {
-        if (o.preset.isNotEmpty())
-            throw Failure { "--preset needs the preset library, which this build does not include yet", 2 };
+        if (o.preset.isEmpty())
+            return;
+
+        auto& model = *processor.getPresetModel();
+        auto file = juce::File::getCurrentWorkingDirectory().getChildFile (o.preset);
+
+        if (! file.existsAsFile())
+        {
+            file = juce::File();
+            for (const auto& category : model.categories)
+                for (const auto& preset : category.presets)
+                    if (file == juce::File() && preset.title.equalsIgnoreCase (o.preset))
+                        file = preset.file;
+
+            if (file == juce::File())
+                throw Failure { "no preset file or factory preset titled \"" + o.preset + "\" (factory presets are looked for in "
+                                    + model.fileManager.sharedFolder.getChildFile (model.factoryFolderName).getFullPathName() + ")",
+                                2 };
+        }
+
+        if (file.getSize() > PresetManagerModel::maximumPresetFileSize)
+            throw Failure { file.getFullPathName() + " is not an Orvel preset file" };
+
+        std::unique_ptr<juce::MemoryBlock> bytes (model.fileManager.loadFileSync (file.getFullPathName()));
+        if (bytes == nullptr)
+            throw Failure { "cannot read " + file.getFullPathName() };
+
+        std::unique_ptr<juce::MemoryBlock> payload (model.getPresetData (bytes->getData(), static_cast<int> (bytes->getSize())));
+        if (payload == nullptr)
+            throw Failure { file.getFullPathName() + " is not an Orvel preset file" };
+
+        processor.setStateInformation (payload->getData(), static_cast<int> (payload->getSize()), true);
     }
 
     juce::String decibels (float magnitude)
@@ -285,19 +318,45 @@ namespace
         const auto silenceNeeded = static_cast<juce::int64> (0.25 * options.rate);
         constexpr float silence = 1.0e-5f; // −100 dBFS
 
+        // The file ends a quarter of a second after the last sample above −100 dBFS (but not before the last
+        // event, nor after the tail limit): a point in the sound, not in the block grid, so every block size
+        // writes the same file. Frames that may still fall beyond the end wait in `pending`.
         juce::AudioBuffer<float> buffer (2, options.block);
+        juce::AudioBuffer<float> pending (2, static_cast<int> (silenceNeeded) + options.block);
+        int pendingFrames = 0;
         juce::MidiBuffer midi;
         ProgressBar progress (isatty (STDERR_FILENO) != 0);
 
         int nextEvent = 0;
-        juce::int64 position = 0, quietSamples = 0;
+        juce::int64 position = 0, written = 0, lastLoud = -1;
         float peak = 0.0f;
         double sumOfSquares = 0.0;
         std::clock_t cpu = 0;
 
-        while (position < limit || (position == 0 && limit == 0))
+        auto surelyKept = [&] { return juce::jmax (eventsEnd, lastLoud + 1); };
+
+        auto writePending = [&] (juce::int64 upTo) {
+            const int n = static_cast<int> (juce::jlimit<juce::int64> (0, pendingFrames, upTo - written));
+            if (n == 0)
+                return;
+            if (! writer->writeFromAudioSampleBuffer (pending, 0, n))
+                throw Failure { "cannot write " + target.getFullPathName() + ": the disk may be full" };
+            for (int c = 0; c < 2; ++c)
+            {
+                peak = juce::jmax (peak, pending.getMagnitude (c, 0, n));
+                const float* x = pending.getReadPointer (c);
+                for (int i = 0; i < n; ++i)
+                    sumOfSquares += static_cast<double> (x[i]) * x[i];
+                // Keep what is left at the front.
+                std::memmove (pending.getWritePointer (c), x + n, sizeof (float) * static_cast<size_t> (pendingFrames - n));
+            }
+            pendingFrames -= n;
+            written += n;
+        };
+
+        while (position < limit)
         {
-            const int n = static_cast<int> (juce::jmin<juce::int64> (options.block, juce::jmax<juce::int64> (limit - position, 1)));
+            const int n = static_cast<int> (juce::jmin<juce::int64> (options.block, limit - position));
             buffer.setSize (2, n, false, false, true);
             buffer.clear();
             midi.clear();
@@ -317,29 +376,26 @@ namespace
             processor.processBlock (buffer, midi);
             cpu += std::clock() - start;
 
-            if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
-                throw Failure { "cannot write " + target.getFullPathName() + ": the disk may be full" };
-
-            float blockPeak = 0.0f;
             for (int c = 0; c < 2; ++c)
             {
-                blockPeak = juce::jmax (blockPeak, buffer.getMagnitude (c, 0, n));
                 const float* x = buffer.getReadPointer (c);
                 for (int i = 0; i < n; ++i)
-                    sumOfSquares += static_cast<double> (x[i]) * x[i];
+                    if (std::abs (x[i]) >= silence)
+                        lastLoud = juce::jmax (lastLoud, position + i);
+                pending.copyFrom (c, pendingFrames, buffer, c, 0, n);
             }
-            peak = juce::jmax (peak, blockPeak);
+            pendingFrames += n;
             position += n;
+            writePending (surelyKept());
 
-            // After the last event, stop once a quarter of a second has stayed below −100 dBFS.
-            quietSamples = blockPeak < silence ? quietSamples + n : 0;
-            if (position >= eventsEnd && nextEvent >= sequence.getNumEvents() && quietSamples >= silenceNeeded)
+            if (position >= eventsEnd && position - surelyKept() >= silenceNeeded)
                 break;
 
             progress.update (static_cast<double> (position) / static_cast<double> (juce::jmax<juce::int64> (limit, 1)));
-            if (limit == 0)
-                break;
         }
+
+        writePending (juce::jmin (limit, surelyKept() + silenceNeeded));
+        position = written;
 
         progress.finish();
         if (! writer->flush())
