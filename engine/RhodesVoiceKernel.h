@@ -91,25 +91,36 @@ namespace
     // One oscillator step per lane (SineWave::tick) on a table of (t[i], t[i + 1] − t[i]) pairs.
     inline v4d sineTick (v4d& time, v4d rate, const double* pairs) noexcept
     {
-        while (any (time < 0.0))
-            time = time < 0.0 ? time + tableSize : time;
-        while (any (time >= tableSize))
-            time = time >= tableSize ? time - tableSize : time;
+        // Almost always already in range: one test for both directions.
+        if (any ((time < 0.0) | (time >= tableSize)))
+        {
+            while (any (time < 0.0))
+                time = time < 0.0 ? time + tableSize : time;
+            while (any (time >= tableSize))
+                time = time >= tableSize ? time - tableSize : time;
+        }
 
-        const v4l index = __builtin_convertvector (time, v4l);
-        const v4d alpha = time - __builtin_convertvector (index, v4d);
-
-        const double* p0 = pairs + 2 * index[0];
-        const double* p1 = pairs + 2 * index[1];
-        const double* p2 = pairs + 2 * index[2];
-        const double* p3 = pairs + 2 * index[3];
 #if defined(__AVX__)
+        // Positions lie in [0, 2048): 32-bit truncation is exact, and so is the way back to double.
+        const __m128i index = _mm256_cvttpd_epi32 (reinterpret_cast<__m256d> (time));
+        const v4d alpha = time - reinterpret_cast<v4d> (_mm256_cvtepi32_pd (index));
+        const double* p0 = pairs + 2 * _mm_cvtsi128_si32 (index);
+        const double* p1 = pairs + 2 * _mm_extract_epi32 (index, 1);
+        const double* p2 = pairs + 2 * _mm_extract_epi32 (index, 2);
+        const double* p3 = pairs + 2 * _mm_extract_epi32 (index, 3);
+
         // Two pairs per 256-bit register, then split into starts and steps.
         const __m256d a = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (p0)), _mm_loadu_pd (p2), 1);
         const __m256d b = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (p1)), _mm_loadu_pd (p3), 1);
         const v4d start = reinterpret_cast<v4d> (_mm256_unpacklo_pd (a, b));
         const v4d step = reinterpret_cast<v4d> (_mm256_unpackhi_pd (a, b));
 #else
+        const v4l index = __builtin_convertvector (time, v4l);
+        const v4d alpha = time - __builtin_convertvector (index, v4d);
+        const double* p0 = pairs + 2 * index[0];
+        const double* p1 = pairs + 2 * index[1];
+        const double* p2 = pairs + 2 * index[2];
+        const double* p3 = pairs + 2 * index[3];
         const v4d start { p0[0], p1[0], p2[0], p3[0] };
         const v4d step { p0[1], p1[1], p2[1], p3[1] };
 #endif
@@ -162,7 +173,20 @@ namespace
     }
 
     // One frame of four lanes: the operations of stk::Rhodey::tick (0) then tick (1), lane by lane.
-    inline void frameStep (GroupState& s, const double* pairs, v4d depth, v4d wobbleRate, v4d offsetTime, v4d& left, v4d& right) noexcept
+    // Per-lane products that stay the same through a run, computed once with the voice's own rounding:
+    // (1 − 0.5 × control2) × gain0 heads the carrier product, 1 − 0.4 × amplitude² scales the held sample.
+    struct RunConstants
+    {
+        v4d carrierScale, levelScale;
+
+        explicit RunConstants (const GroupState& s)
+            : carrierScale ((1.0 - 0.5 * s.control2) * s.gain0), levelScale (1.0 - 0.4 * (s.amplitude * s.amplitude))
+        {
+        }
+    };
+
+    inline void frameStep (GroupState& s, const RunConstants& k, const double* pairs, v4d depth, v4d wobbleRate, v4d offsetTime,
+                           v4d& left, v4d& right) noexcept
     {
         const v4d e1 = s.e1.tick();
         s.op1Out = sineTick (s.op1Time, s.op1Rate, pairs);
@@ -174,10 +198,10 @@ namespace
         const v4d e0 = s.e0.tick();
         s.op0Out = sineTick (s.op0Time, s.op0Rate, pairs);
 
-        const v4d c = roundToFloat ((1.0 - 0.5 * s.control2) * s.gain0 * e0 * s.op0Out);
+        const v4d c = roundToFloat (k.carrierScale * e0 * s.op0Out);
         const v4d y = s.lowpassGain * c + s.lowpassPole * s.lowpassState;
         s.lowpassState = y;
-        s.heldSample = roundToFloat (y) * (1.0 - 0.4 * (s.amplitude * s.amplitude));
+        s.heldSample = roundToFloat (y) * k.levelScale;
 
         // Left wobble at the vibrato's phase, right at the offset phase one step later.
         s.vibOut = sineTick (s.vibTime, wobbleRate, pairs);
@@ -198,6 +222,7 @@ inline void renderGroupBody (double* data, int capacity, int group, int numFrame
     GroupState s;
     forEachField (s, [&] (int f, v4d& x) { x = load (data + f * capacity + first); });
 
+    const RunConstants constants (s);
     v4l finished = s.e0.state == broadcast (4.0); // never the case for a sounding voice; kept for safety
 
     auto emit = [&] (int frame, v4d l, v4d r) {
@@ -227,7 +252,7 @@ inline void renderGroupBody (double* data, int capacity, int group, int numFrame
         while (frame < numFrames)
         {
             v4d l, r;
-            frameStep (s, pairs, broadcast (depth[frame]), broadcast (wobbleRate[frame]), broadcast (offsetTime[frame]), l, r);
+            frameStep (s, constants, pairs, broadcast (depth[frame]), broadcast (wobbleRate[frame]), broadcast (offsetTime[frame]), l, r);
             emit (frame, l, r);
             if (noteFinishes (frame++))
                 break;
@@ -239,7 +264,7 @@ inline void renderGroupBody (double* data, int capacity, int group, int numFrame
     {
         const GroupState before = s;
         v4d l, r;
-        frameStep (s, pairs, broadcast (depth[frame]), broadcast (wobbleRate[frame]), broadcast (offsetTime[frame]), l, r);
+        frameStep (s, constants, pairs, broadcast (depth[frame]), broadcast (wobbleRate[frame]), broadcast (offsetTime[frame]), l, r);
         keepFinished (s, before, finished);
         emit (frame, l, r);
         noteFinishes (frame);
