@@ -1,35 +1,13 @@
 // Rendering must not touch the heap: this binary counts every allocation made while blocks are rendered.
 #include "EngineDriver.h"
 
+#include "../AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-namespace
-{
-    std::atomic<bool> counting { false };
-    std::atomic<long> allocations { 0 };
 
-    void* countedAlloc (std::size_t size)
-    {
-        if (counting.load (std::memory_order_relaxed))
-            allocations.fetch_add (1, std::memory_order_relaxed);
-
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
-    }
-} // namespace
-
-void* operator new (std::size_t size) { return countedAlloc (size); }
-void* operator new[] (std::size_t size) { return countedAlloc (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (RealtimeAllocationTest, RenderingAllocatesNothingUnderStormsPedalAndRamps)
 {
@@ -53,16 +31,19 @@ TEST (RealtimeAllocationTest, RenderingAllocatesNothingUnderStormsPedalAndRamps)
     std::vector<float> left (256), right (256);
     driver.processBlock (events, left.data(), right.data(), 256); // warm-up
 
-    counting = true;
-    for (int block = 1; block < 202; ++block)
+    long allocations = 0;
     {
-        // Parameters jump every block, so every ramp runs.
-        for (int i = 0; i < NumParameters; ++i)
-            driver.setNormalised (i, static_cast<float> ((block * (i + 3)) % 17) / 16.0f);
-        driver.processBlock (events, left.data(), right.data(), 256);
+        const AllocationCounter::Scope counter;
+        for (int block = 1; block < 202; ++block)
+        {
+            // Parameters jump every block, so every ramp runs.
+            for (int i = 0; i < NumParameters; ++i)
+                driver.setNormalised (i, static_cast<float> ((block * (i + 3)) % 17) / 16.0f);
+            driver.processBlock (events, left.data(), right.data(), 256);
+        }
+        allocations = counter.count();
     }
-    counting = false;
 
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (allocations, 0);
     EXPECT_EQ (driver.getChannel().getNumBusyVoices(), 32);
 }

@@ -2,6 +2,7 @@
 #include "../TestDataFolders.h"
 #include "ParameterTables.h"
 #include "PluginProcessor.h"
+#include "PresetTestFiles.h"
 #include "PresetManagerModel.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,7 @@ namespace
 
         void preset (const juce::File& file)
         {
-            juce::MemoryBlock block;
-            juce::MemoryOutputStream out (block, false);
-            out.writeInt (0x4f726261);
-            out.writeInt (0x4f72766c);
-            out.writeInt (16777216);
-            out.writeInt (60);
-            for (int i = 0; i < 9; ++i)
-                out.writeFloat (ParameterDefaultValues[i]);
-            out.writeInt (0);
-            out.writeInt (0);
-            out.flush();
+            const auto block = headeredPresetFile ({ ParameterDefaultValues, ParameterDefaultValues + NumParameters });
             file.getParentDirectory().createDirectory();
             file.replaceWithData (block.getData(), block.getSize());
         }

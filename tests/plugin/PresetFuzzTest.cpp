@@ -3,6 +3,7 @@
 #include "../TestDataFolders.h"
 #include "ParameterTables.h"
 #include "PluginProcessor.h"
+#include "PresetTestFiles.h"
 #include "PresetManagerModel.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,7 @@ namespace
 {
     juce::MemoryBlock validPresetFile()
     {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x4f726261);
-        out.writeInt (0x4f72766c);
-        out.writeInt (16777216);
-        out.writeInt (60);
-        for (int i = 0; i < 9; ++i)
-            out.writeFloat (0.1f * static_cast<float> (i));
-        out.writeInt (0);
-        out.writeInt (0);
-        out.flush();
-        return block;
+        return headeredPresetFile ({ 0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f });
     }
 
     // Random bytes, or a valid file with a few bytes changed, cut or extended.

@@ -3,33 +3,12 @@
 #include "ParameterTables.h"
 #include "PluginProcessor.h"
 
+#include "../AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
-namespace
-{
-    std::atomic<bool> counting { false };
-    std::atomic<long> allocations { 0 };
 
-    void* countedAlloc (std::size_t size)
-    {
-        if (counting.load (std::memory_order_relaxed))
-            allocations.fetch_add (1, std::memory_order_relaxed);
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
-    }
-} // namespace
-
-void* operator new (std::size_t size) { return countedAlloc (size); }
-void* operator new[] (std::size_t size) { return countedAlloc (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (ProcessorRealtimeTest, ProcessBlockAllocatesNothingAfterWarmUp)
 {
@@ -57,14 +36,17 @@ TEST (ProcessorRealtimeTest, ProcessBlockAllocatesNothingAfterWarmUp)
     juce::AudioBuffer<float> buffer (2, 256);
     processor.processBlock (buffer, blocks[0]); // warm-up
 
-    counting = true;
-    for (size_t b = 1; b < blocks.size(); ++b)
+    long allocations = 0;
     {
-        for (int i = 0; i < NumParameters; ++i)
-            processor.getParameters()[i]->setValue (static_cast<float> ((b + static_cast<size_t> (i)) % 5) / 4.0f);
-        processor.processBlock (buffer, blocks[b]);
+        const AllocationCounter::Scope counter;
+        for (size_t b = 1; b < blocks.size(); ++b)
+        {
+            for (int i = 0; i < NumParameters; ++i)
+                processor.getParameters()[i]->setValue (static_cast<float> ((b + static_cast<size_t> (i)) % 5) / 4.0f);
+            processor.processBlock (buffer, blocks[b]);
+        }
+        allocations = counter.count();
     }
-    counting = false;
 
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (allocations, 0);
 }
