@@ -111,6 +111,8 @@ void RhodesVoiceBank::checkIn()
     }
 }
 
+std::atomic<bool> RhodesVoiceBank::baselineOnly { false };
+
 namespace
 {
     bool processorHasAvx2()
@@ -134,7 +136,7 @@ void RhodesVoiceBank::render (int numFrames, const double* depth, const double* 
     // Both builds do the same IEEE operations lane by lane (and no fused multiply-add), so the choice never
     // changes the output.
 #if ORVEL_HAVE_AVX2_KERNEL
-    auto* renderGroup = processorHasAvx2() ? &renderGroupAvx2 : &renderGroupBaseline;
+    auto* renderGroup = processorHasAvx2() && ! baselineOnly.load (std::memory_order_relaxed) ? &renderGroupAvx2 : &renderGroupBaseline;
 #else
     auto* renderGroup = &renderGroupBaseline;
 #endif

@@ -1,6 +1,7 @@
 // Steps many electric-piano voices side by side with SIMD lanes, with the exact arithmetic of one voice.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -60,11 +61,16 @@ public:
         int* finishFrame;
     };
 
+    /** Makes every bank use the kernel built for any processor, even where a wider one could run (tests
+        compare the two). */
+    static void useBaselineKernelOnly (bool baseline) noexcept { baselineOnly.store (baseline); }
+
     /** One group of lanes through all frames, built for AVX2 and for any processor. */
     static void renderGroupAvx2 (RenderGroupArgs args) noexcept;
     static void renderGroupBaseline (RenderGroupArgs args) noexcept;
 
 private:
+    static std::atomic<bool> baselineOnly;
     static constexpr double sustainState = 2.0;
     static constexpr double idleState = 4.0;
 

@@ -139,7 +139,25 @@ TEST_F (RhodesChannelTest, QuietSteadyInputComesOutThroughTheHalvedLowBand)
     EXPECT_EQ (frame[0], frame[1]);
 }
 
-TEST_F (RhodesChannelTest, FastVoiceLoopsMatchTheGenericOneBitForBit)
+class FastVoiceLoops : public AtRate44100, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AtRate44100::SetUp();
+        RhodesVoiceBank::useBaselineKernelOnly (GetParam());
+    }
+    void TearDown() override
+    {
+        RhodesVoiceBank::useBaselineKernelOnly (false);
+        AtRate44100::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P (Kernels, FastVoiceLoops, ::testing::Values (false, true),
+                          [] (const auto& p) { return p.param ? "BaselineKernel" : "WidestKernel"; });
+
+TEST_P (FastVoiceLoops, MatchTheGenericOneBitForBit)
 {
     // The SIMD block renderer and the devirtualised per-frame loop against the framework's virtual loop,
     // through steals, releases, pedal changes and ramps.
