@@ -63,7 +63,10 @@ bool OrvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 
 void OrvelAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    channel->setSamplerate (sampleRate);
+    // A rate of zero, a negative or a non-finite one would turn the band split's coefficients into NaN and
+    // silence the instrument for good; such a call keeps the rate the engine has.
+    if (sampleRate > 0.0 && std::isfinite (sampleRate))
+        channel->setSamplerate (sampleRate);
 }
 
 void OrvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -394,4 +395,16 @@ TEST_F (Fixture, OddMidiIsHarmless)
     EXPECT_EQ (processor.getChannel().getNumBusyVoices(), 0);
     for (int i = 0; i < NumParameters; ++i)
         EXPECT_EQ (value (i), ParameterDefaultValues[i]);
+}
+
+TEST_F (Fixture, NonsenseSampleRatesAreIgnored)
+{
+    for (double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+        processor.prepareToPlay (rate, 512);
+    EXPECT_EQ (processor.getChannel().getSamplerate(), 48000.0);
+
+    const auto out = block (512, midiOf ({ { juce::MidiMessage::noteOn (1, 60, 1.0f), 0 } }));
+    EXPECT_GT (out.getMagnitude (0, 0, 512), 1e-3f);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_TRUE (std::isfinite (out.getSample (0, i)));
 }
