@@ -61,6 +61,15 @@ namespace
         return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
     }
 
+    // A number option's value, or a usage failure with the given message.
+    double numberIn (const juce::String& text, double low, double high, bool whole, const char* message)
+    {
+        const auto v = parseNumber (text);
+        if (! v || *v < low || *v > high || (whole && *v != std::floor (*v)))
+            throw Failure { message, 2 };
+        return *v;
+    }
+
     int parameterIndex (const juce::String& name)
     {
         if (name.containsOnly ("0123456789") && name.isNotEmpty())
@@ -99,19 +108,9 @@ namespace
                 outputGiven = true;
             }
             else if (a == "--rate")
-            {
-                const auto v = parseNumber (value (i));
-                if (! v || *v < 8000.0 || *v > 384000.0)
-                    throw Failure { "--rate must be a sample rate from 8000 to 384000 Hz", 2 };
-                o.rate = *v;
-            }
+                o.rate = numberIn (value (i), 8000.0, 384000.0, false, "--rate must be a sample rate from 8000 to 384000 Hz");
             else if (a == "--block")
-            {
-                const auto v = parseNumber (value (i));
-                if (! v || *v < 1 || *v > 65536 || *v != std::floor (*v))
-                    throw Failure { "--block must be a whole number from 1 to 65536", 2 };
-                o.block = static_cast<int> (*v);
-            }
+                o.block = static_cast<int> (numberIn (value (i), 1.0, 65536.0, true, "--block must be a whole number from 1 to 65536"));
             else if (a == "--bits")
             {
                 const auto v = value (i);
@@ -125,12 +124,7 @@ namespace
                     throw Failure { "--bits must be 16, 24 or 32f", 2 };
             }
             else if (a == "--tail")
-            {
-                const auto v = parseNumber (value (i));
-                if (! v || *v < 0.0 || *v > 600.0)
-                    throw Failure { "--tail must be a number of seconds from 0 to 600", 2 };
-                o.tail = *v;
-            }
+                o.tail = numberIn (value (i), 0.0, 600.0, false, "--tail must be a number of seconds from 0 to 600");
             else if (a == "--param")
             {
                 const auto v = value (i);
