@@ -204,7 +204,13 @@ void RhodesChannel::postProcessFrame (float* frame)
 void RhodesChannel::postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept
 {
     reverb.tick (frame[0], frame[1], 0);
-    const double inputs[2] = { static_cast<float> (reverb.lastOut()[0]), static_cast<float> (reverb.lastOut()[1]) };
+    shapeBands (reverb.lastOut()[0], reverb.lastOut()[1], frame, volume, driveLow, driveMid, driveHigh);
+}
+
+void RhodesChannel::shapeBands (double reverbLeft, double reverbRight, float* frame, float volume, float driveLow, float driveMid,
+                                float driveHigh) noexcept
+{
+    const double inputs[2] = { static_cast<float> (reverbLeft), static_cast<float> (reverbRight) };
 
     double bands[2][3];
     splitBands (bandSplitLeft, inputs[0], bands[0][0], bands[0][1], bands[0][2]);
@@ -321,35 +327,16 @@ void RhodesChannel::renderFrames (std::uint64_t firstFrame, int numFrames, float
         for (int lane = 0; lane < lanes; ++lane)
             anyFinished |= finishFrame[static_cast<size_t> (lane)] >= 0;
 
-        // Sum in busy-list order; a voice counts up to and including the frame it finished at.
+        // Sum in busy-list order; a finished voice's lane is silent after the frame it finished at.
+        RhodesVoiceBank::sumLanes (laneLeft.data(), capacity, lanes, runLength, fs.sumLeft);
+        RhodesVoiceBank::sumLanes (laneRight.data(), capacity, lanes, runLength, fs.sumRight);
+
+        reverb.tickBlock (fs.sumLeft, fs.sumRight, fs.reverbLeft, fs.reverbRight, runLength);
+
         for (int i = 0; i < runLength; ++i)
         {
-            const float* l = laneLeft.data() + i * capacity;
-            const float* r = laneRight.data() + i * capacity;
-            float frame[2] = { 0.0f, 0.0f };
-
-            if (anyFinished)
-            {
-                for (int lane = 0; lane < lanes; ++lane)
-                {
-                    const int end = finishFrame[static_cast<size_t> (lane)];
-                    if (end < 0 || i <= end)
-                    {
-                        frame[0] += l[lane];
-                        frame[1] += r[lane];
-                    }
-                }
-            }
-            else
-            {
-                for (int lane = 0; lane < lanes; ++lane)
-                {
-                    frame[0] += l[lane];
-                    frame[1] += r[lane];
-                }
-            }
-
-            postProcess (frame, fs.volume[i], fs.driveLow[i], fs.driveMid[i], fs.driveHigh[i]);
+            float frame[2];
+            shapeBands (fs.reverbLeft[i], fs.reverbRight[i], frame, fs.volume[i], fs.driveLow[i], fs.driveMid[i], fs.driveHigh[i]);
             left[done + i] = frame[0];
             if (right != nullptr)
                 right[done + i] = frame[1];

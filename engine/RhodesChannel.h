@@ -94,6 +94,10 @@ private:
     /** The output of the post-processing chain for one frame, with the settings of that frame. */
     void postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept;
 
+    /** The part of the chain after the reverb: band split, drive and volume. */
+    void shapeBands (double reverbLeft, double reverbRight, float* frame, float volume, float driveLow, float driveMid,
+                     float driveHigh) noexcept;
+
     // Frames rendered in one go by the voice bank; longer runs are split.
     static constexpr int chunkFrames = 128;
 
@@ -105,6 +109,8 @@ private:
     {
         double depth[chunkFrames], wobbleRate[chunkFrames], offsetTime[chunkFrames], phaseOffset[chunkFrames];
         float volume[chunkFrames], driveLow[chunkFrames], driveMid[chunkFrames], driveHigh[chunkFrames];
+        float sumLeft[chunkFrames], sumRight[chunkFrames];
+        double reverbLeft[chunkFrames], reverbRight[chunkFrames];
     };
     std::vector<FrameSettings> settings;
     std::vector<float> laneLeft, laneRight;

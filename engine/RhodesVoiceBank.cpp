@@ -3,6 +3,10 @@
 #include "RhodesVoice.h"
 #include "stk/SineWave.h"
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 RhodesVoiceBank::RhodesVoiceBank (int maxVoices)
     : capacity ((maxVoices + groupSize - 1) / groupSize * groupSize),
       data (static_cast<std::size_t> (NumFields) * static_cast<std::size_t> (capacity), 0.0),
@@ -18,6 +22,9 @@ RhodesVoiceBank::RhodesVoiceBank (int maxVoices)
 
     for (int lane = 0; lane < capacity; ++lane)
         clearLane (lane);
+
+    // Asks the processor now, so that the audio thread never runs the one-time set-up.
+    useKernel (chosenKernel.load());
 }
 
 void RhodesVoiceBank::clearLane (int lane) noexcept
@@ -111,20 +118,53 @@ void RhodesVoiceBank::checkIn()
     }
 }
 
-std::atomic<bool> RhodesVoiceBank::baselineOnly { false };
+std::atomic<RhodesVoiceBank::Kernel> RhodesVoiceBank::chosenKernel { Kernel::widest };
 
 namespace
 {
-    bool processorHasAvx2()
+    struct KernelChoice
     {
-#if defined(__x86_64__) || defined(__i386__)
-        static const bool hasAvx2 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("avx");
-        return hasAvx2;
+        void (*renderGroups) (RhodesVoiceBank::RenderGroupArgs) noexcept;
+        int lanesPerGroup;
+    };
+
+    bool processorRuns (RhodesVoiceBank::Kernel kernel)
+    {
+        using Kernel = RhodesVoiceBank::Kernel;
+#if ORVEL_HAVE_X86_KERNELS
+        static const bool avx2 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("avx");
+        static const bool avx512 = avx2 && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq");
+        return kernel == Kernel::baseline || kernel == Kernel::widest || (kernel == Kernel::avx2 && avx2)
+            || (kernel == Kernel::avx512 && avx512);
 #else
-        return false;
+        return kernel == Kernel::baseline || kernel == Kernel::widest;
 #endif
     }
+
+    KernelChoice choose (RhodesVoiceBank::Kernel kernel)
+    {
+        using Kernel = RhodesVoiceBank::Kernel;
+        if (kernel == Kernel::widest)
+            kernel = processorRuns (Kernel::avx512) ? Kernel::avx512 : processorRuns (Kernel::avx2) ? Kernel::avx2 : Kernel::baseline;
+
+        switch (kernel)
+        {
+#if ORVEL_HAVE_X86_KERNELS
+            case Kernel::avx512: return { &RhodesVoiceBank::renderGroupsAvx512, 8 };
+            case Kernel::avx2: return { &RhodesVoiceBank::renderGroupsAvx2, 4 };
+#endif
+            default: return { &RhodesVoiceBank::renderGroupsBaseline, 4 };
+        }
+    }
 } // namespace
+
+bool RhodesVoiceBank::useKernel (Kernel kernel) noexcept
+{
+    if (! processorRuns (kernel))
+        return false;
+    chosenKernel.store (kernel);
+    return true;
+}
 
 void RhodesVoiceBank::render (int numFrames, const double* depth, const double* wobbleRate, const double* offsetTime,
                               float* left, float* right, int* finishFrame) noexcept
@@ -132,15 +172,46 @@ void RhodesVoiceBank::render (int numFrames, const double* depth, const double* 
     for (int lane = 0; lane < capacity; ++lane)
         finishFrame[lane] = -1;
 
-    const int groups = (count + groupSize - 1) / groupSize;
-    // Both builds do the same IEEE operations lane by lane (and no fused multiply-add), so the choice never
+    // Every build does the same IEEE operations lane by lane (and no fused multiply-add), so the choice never
     // changes the output.
-#if ORVEL_HAVE_AVX2_KERNEL
-    auto* renderGroup = processorHasAvx2() && ! baselineOnly.load (std::memory_order_relaxed) ? &renderGroupAvx2 : &renderGroupBaseline;
-#else
-    auto* renderGroup = &renderGroupBaseline;
-#endif
+    const auto kernel = choose (chosenKernel.load (std::memory_order_relaxed));
+    const int groups = (count + kernel.lanesPerGroup - 1) / kernel.lanesPerGroup;
 
-    for (int g = 0; g < groups; ++g)
-        renderGroup ({ data.data(), capacity, g, numFrames, sinePairs.data(), depth, wobbleRate, offsetTime, left, right, finishFrame });
+    kernel.renderGroups ({ data.data(), capacity, 0, groups, numFrames, sinePairs.data(), depth, wobbleRate, offsetTime, left, right, finishFrame });
+}
+
+void RhodesVoiceBank::sumLanes (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept
+{
+    int frame = 0;
+#if defined(__SSE2__)
+    // Four frames at a time: a 4 × 4 block of frames and lanes is transposed so that one vector holds one
+    // lane in four frames, and the four running sums advance lane by lane.
+    constexpr int width = 4;
+    const int wholeGroups = lanes / width;
+    for (; frame + 4 <= numFrames; frame += 4)
+    {
+        const float* row = rows + frame * capacity;
+        __m128 sum = _mm_setzero_ps();
+        for (int g = 0; g < wholeGroups; ++g)
+        {
+            __m128 r0 = _mm_loadu_ps (row + g * width);
+            __m128 r1 = _mm_loadu_ps (row + capacity + g * width);
+            __m128 r2 = _mm_loadu_ps (row + 2 * capacity + g * width);
+            __m128 r3 = _mm_loadu_ps (row + 3 * capacity + g * width);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, r0), r1), r2), r3);
+        }
+        for (int lane = wholeGroups * width; lane < lanes; ++lane)
+            sum = _mm_add_ps (sum, _mm_setr_ps (row[lane], row[capacity + lane], row[2 * capacity + lane], row[3 * capacity + lane]));
+        _mm_storeu_ps (sums + frame, sum);
+    }
+#endif
+    for (; frame < numFrames; ++frame)
+    {
+        const float* row = rows + frame * capacity;
+        float sum = 0.0f;
+        for (int lane = 0; lane < lanes; ++lane)
+            sum += row[lane];
+        sums[frame] = sum;
+    }
 }

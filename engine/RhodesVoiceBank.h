@@ -16,8 +16,8 @@ class RhodesVoice;
 class RhodesVoiceBank
 {
 public:
-    /** Lanes per SIMD group. */
-    static constexpr int groupSize = 4;
+    /** Lanes per group of the widest kernel; the lane count is always a multiple of it. */
+    static constexpr int groupSize = 8;
 
     explicit RhodesVoiceBank (int maxVoices);
 
@@ -30,11 +30,16 @@ public:
     /** Renders numFrames frames of every lane, with the wobble settings of each frame (depth, oscillator rate,
         right-side phase offset in table steps). Lane i's sample of frame f goes to left and right at
         f × getCapacity() + i. finishFrame[i] receives the frame after which lane i's carrier envelope went idle
-        (−1 if it did not); from then on the lane stays as it was, like a voice that is no longer rendered. */
+        (−1 if it did not); from then on the lane stays as it was, like a voice that is no longer rendered, and
+        its output is +0. */
     void render (int numFrames, const double* depth, const double* wobbleRate, const double* offsetTime, float* left,
                  float* right, int* finishFrame) noexcept;
 
     int getCapacity() const noexcept { return capacity; }
+
+    /** Per frame, the sum of lanes 0 … lanes − 1 of rows (laid out as render() writes them), added in lane order
+        exactly as one float accumulator starting at +0 would. */
+    static void sumLanes (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept;
 
     int size() const noexcept { return count; }
     RhodesVoice* voiceAt (int lane) const noexcept { return lanes[static_cast<std::size_t> (lane)]; }
@@ -50,27 +55,37 @@ public:
         NumFields
     };
 
-    /** Everything one group's render needs. */
+    /** Everything the render of groups group … group + groups − 1 needs. */
     struct RenderGroupArgs
     {
         double* data;
-        int capacity, group, numFrames;
+        int capacity, group, groups, numFrames;
         const double* pairs;
         const double *depth, *wobbleRate, *offsetTime;
         float *left, *right;
         int* finishFrame;
     };
 
-    /** Makes every bank use the kernel built for any processor, even where a wider one could run (tests
-        compare the two). */
-    static void useBaselineKernelOnly (bool baseline) noexcept { baselineOnly.store (baseline); }
+    /** The builds of the kernel: for any processor (four lanes per group), AVX2 (four) and AVX-512 (eight). */
+    enum class Kernel
+    {
+        widest,
+        baseline,
+        avx2,
+        avx512
+    };
 
-    /** One group of lanes through all frames, built for AVX2 and for any processor. */
-    static void renderGroupAvx2 (RenderGroupArgs args) noexcept;
-    static void renderGroupBaseline (RenderGroupArgs args) noexcept;
+    /** Makes every bank use the given kernel instead of the widest one the processor runs (tests compare them).
+        Returns false, changing nothing, when this processor or build cannot run it. */
+    static bool useKernel (Kernel kernel) noexcept;
+
+    /** Groups of lanes through all frames, built for one instruction set each. */
+    static void renderGroupsBaseline (RenderGroupArgs args) noexcept;
+    static void renderGroupsAvx2 (RenderGroupArgs args) noexcept;
+    static void renderGroupsAvx512 (RenderGroupArgs args) noexcept;
 
 private:
-    static std::atomic<bool> baselineOnly;
+    static std::atomic<Kernel> chosenKernel;
     static constexpr double sustainState = 2.0;
     static constexpr double idleState = 4.0;
 

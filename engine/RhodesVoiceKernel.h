@@ -5,79 +5,92 @@
 #include "RhodesVoiceBank.h"
 #include "stk/SineWave.h"
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
 #if defined(__AVX__)
     #include <immintrin.h>
+#endif
+
+#if ! defined(ORVEL_KERNEL_LANES)
+    #define ORVEL_KERNEL_LANES 4
 #endif
 
 // Internal linkage on purpose: each instruction-set build keeps its own copy of everything below.
 namespace
 {
-    using v4d = double __attribute__ ((vector_size (32)));
-    using v4l = long long __attribute__ ((vector_size (32)));
-    using v4f = float __attribute__ ((vector_size (16)));
+    constexpr int lanes = ORVEL_KERNEL_LANES;
+    using dvec = double __attribute__ ((vector_size (8 * ORVEL_KERNEL_LANES)));
+    using mvec = long long __attribute__ ((vector_size (8 * ORVEL_KERNEL_LANES)));
+    using fvec = float __attribute__ ((vector_size (4 * ORVEL_KERNEL_LANES)));
 
     constexpr double tableSize = stk::SineWave::tableSize;
+    constexpr int allLanes = (1 << lanes) - 1;
 
-    inline v4d broadcast (double x) noexcept { return v4d { x, x, x, x }; }
+    inline dvec broadcast (double x) noexcept
+    {
+        dvec v;
+        for (int k = 0; k < lanes; ++k)
+            v[k] = x;
+        return v;
+    }
 
     // One bit per lane of a comparison mask.
-    inline int maskBits (v4l m) noexcept
+    inline int maskBits (mvec m) noexcept
     {
-#if defined(__AVX__)
+#if ORVEL_KERNEL_LANES == 8 && defined(__AVX512DQ__)
+        return _mm512_movepi64_mask (reinterpret_cast<__m512i> (m));
+#elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
         return _mm256_movemask_pd (reinterpret_cast<__m256d> (m));
 #else
-        return (m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0) | (m[3] != 0 ? 8 : 0);
+        int bits = 0;
+        for (int k = 0; k < lanes; ++k)
+            bits |= m[k] != 0 ? 1 << k : 0;
+        return bits;
 #endif
     }
 
-    inline bool any (v4l m) noexcept { return maskBits (m) != 0; }
-    inline bool all (v4l m) noexcept { return maskBits (m) == 15; }
+    inline bool any (mvec m) noexcept { return maskBits (m) != 0; }
+    inline bool all (mvec m) noexcept { return maskBits (m) == allLanes; }
 
-    inline v4d load (const double* p) noexcept
+    inline dvec load (const double* p) noexcept
     {
-        v4d v;
+        dvec v;
         __builtin_memcpy (&v, p, sizeof (v));
         return v;
     }
 
-    inline void store (double* p, v4d v) noexcept { __builtin_memcpy (p, &v, sizeof (v)); }
+    inline void store (double* p, dvec v) noexcept { __builtin_memcpy (p, &v, sizeof (v)); }
 
     // One envelope step per lane (ADSR::tick); returns the squared level.
     struct EnvelopeLanes
     {
-        v4d state, value, target, attackRate, decayRate, releaseRate, sustainLevel;
+        dvec state, value, target, attackRate, decayRate, releaseRate, sustainLevel;
 
-        v4d tick() noexcept
+        // Per-lane change of one step while no lane changes state (see linearSteps()).
+        dvec step;
+
+        dvec tick() noexcept
         {
-            // Most of a note's life: every lane decaying towards a sustain level it does not reach this step.
-            if (all (state == broadcast (1.0)) && all (value > sustainLevel))
-            {
-                const v4d vd = value - decayRate;
-                if (! any (vd <= sustainLevel))
-                {
-                    value = vd;
-                    return vd * vd;
-                }
-            }
+            const dvec zero = broadcast (0.0);
 
-            const v4d zero = broadcast (0.0);
+            const dvec va = value + attackRate;
+            const mvec attackDone = va >= target;
 
-            const v4d va = value + attackRate;
-            const v4l attackDone = va >= target;
+            const mvec above = value > sustainLevel;
+            const dvec decayed = above ? value - decayRate : value + decayRate;
+            const mvec decayDone = above ? (decayed <= sustainLevel) : (decayed >= sustainLevel);
 
-            const v4l above = value > sustainLevel;
-            const v4d vd = above ? value - decayRate : value + decayRate;
-            const v4l decayDone = above ? (vd <= sustainLevel) : (vd >= sustainLevel);
+            const dvec vr = value - releaseRate;
+            const mvec releaseDone = vr <= zero;
 
-            const v4d vr = value - releaseRate;
-            const v4l releaseDone = vr <= zero;
+            const mvec isAttack = state == broadcast (0.0);
+            const mvec isDecay = state == broadcast (1.0);
+            const mvec isRelease = state == broadcast (3.0);
 
-            const v4l isAttack = state == broadcast (0.0);
-            const v4l isDecay = state == broadcast (1.0);
-            const v4l isRelease = state == broadcast (3.0);
-
-            const v4d newValue = isAttack ? (attackDone ? target : va)
-                               : isDecay ? (decayDone ? sustainLevel : vd)
+            const dvec newValue = isAttack ? (attackDone ? target : va)
+                               : isDecay ? (decayDone ? sustainLevel : decayed)
                                : isRelease ? (releaseDone ? zero : vr) : value;
             state = isAttack ? (attackDone ? broadcast (1.0) : state)
                   : isDecay ? (decayDone ? broadcast (2.0) : state)
@@ -86,10 +99,52 @@ namespace
             value = newValue;
             return newValue * newValue;
         }
+
+        // The same step for a stretch in which no lane reaches the end of its segment: value − step, where
+        // step is −attackRate, ±decayRate, releaseRate or 0 (x − (−r) rounds exactly like x + r).
+        dvec linearTick() noexcept
+        {
+            value = value - step;
+            return value * value;
+        }
+
+        // How many steps from now every lane is sure to stay inside its segment; sets `step` for them.
+        int linearSteps() noexcept
+        {
+            double safe = 1.0e9;
+            for (int k = 0; k < lanes; ++k)
+            {
+                const double v = value[k];
+                double bound = 0.0, rate = 0.0;
+                switch (static_cast<int> (state[k]))
+                {
+                    case 0: bound = target[k], rate = -attackRate[k]; break;
+                    case 1: bound = sustainLevel[k], rate = v > bound ? decayRate[k] : -decayRate[k]; break;
+                    case 3: bound = 0.0, rate = releaseRate[k]; break;
+                    default: step[k] = 0.0; continue; // sustain and idle hold their value
+                }
+                step[k] = rate;
+                safe = std::min (safe, stepsInside (v, bound, rate));
+            }
+            return static_cast<int> (safe);
+        }
+
+        // A conservative count of steps v − k·rate (each rounded) that stay strictly on v's side of bound.
+        static double stepsInside (double v, double bound, double rate) noexcept
+        {
+            const double gap = rate >= 0.0 ? v - bound : bound - v;
+            const double stride = std::fabs (rate);
+            if (! (gap > 0.0) || ! (stride < 1.0e300))
+                return 0.0;
+            // Each rounding moves a value by at most 2^-53 of its size; allow twice that per step.
+            const double drift = 0x1p-52 * (std::max (std::fabs (v), std::fabs (bound)) + stride);
+            const double steps = std::floor (gap / (stride + drift) * (1.0 - 0x1p-40)) - 1.0;
+            return steps > 0.0 ? std::min (steps, 1.0e9) : 0.0;
+        }
     };
 
     // One oscillator step per lane (SineWave::tick) on a table of (t[i], t[i + 1] − t[i]) pairs.
-    inline v4d sineTick (v4d& time, v4d rate, const double* pairs) noexcept
+    inline dvec sineTick (dvec& time, dvec rate, const double* pairs) noexcept
     {
         // Almost always already in range: one test for both directions.
         if (any ((time < 0.0) | (time >= tableSize)))
@@ -100,45 +155,62 @@ namespace
                 time = time >= tableSize ? time - tableSize : time;
         }
 
-#if defined(__AVX__)
-        // Positions lie in [0, 2048): 32-bit truncation is exact, and so is the way back to double.
-        const __m128i index = _mm256_cvttpd_epi32 (reinterpret_cast<__m256d> (time));
-        const v4d alpha = time - reinterpret_cast<v4d> (_mm256_cvtepi32_pd (index));
-        const double* p0 = pairs + 2 * _mm_cvtsi128_si32 (index);
-        const double* p1 = pairs + 2 * _mm_extract_epi32 (index, 1);
-        const double* p2 = pairs + 2 * _mm_extract_epi32 (index, 2);
-        const double* p3 = pairs + 2 * _mm_extract_epi32 (index, 3);
+#if ORVEL_KERNEL_LANES == 8 && defined(__AVX512DQ__)
+        // Positions lie in [0, 2048): truncation is exact both ways, and twice the index addresses the pair.
+        const __m512d t = reinterpret_cast<__m512d> (time);
+        const __m256i index = _mm512_cvttpd_epi32 (t);
+        const dvec alpha = time - reinterpret_cast<dvec> (_mm512_roundscale_pd (t, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+        const __m256i twice = _mm256_add_epi32 (index, index);
+        const dvec start = reinterpret_cast<dvec> (_mm512_i32gather_pd (twice, pairs, 8));
+        const dvec step = reinterpret_cast<dvec> (_mm512_i32gather_pd (twice, pairs + 1, 8));
+#elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
+        const __m256d t = reinterpret_cast<__m256d> (time);
+        const __m128i index = _mm256_cvttpd_epi32 (t);
+        const dvec alpha = time - reinterpret_cast<dvec> (_mm256_round_pd (t, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+        alignas (16) unsigned int offsets[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (offsets), _mm_add_epi32 (index, index));
 
         // Two pairs per 256-bit register, then split into starts and steps.
-        const __m256d a = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (p0)), _mm_loadu_pd (p2), 1);
-        const __m256d b = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (p1)), _mm_loadu_pd (p3), 1);
-        const v4d start = reinterpret_cast<v4d> (_mm256_unpacklo_pd (a, b));
-        const v4d step = reinterpret_cast<v4d> (_mm256_unpackhi_pd (a, b));
+        const __m256d a = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (pairs + offsets[0])),
+                                                _mm_loadu_pd (pairs + offsets[2]), 1);
+        const __m256d b = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (pairs + offsets[1])),
+                                                _mm_loadu_pd (pairs + offsets[3]), 1);
+        const dvec start = reinterpret_cast<dvec> (_mm256_unpacklo_pd (a, b));
+        const dvec step = reinterpret_cast<dvec> (_mm256_unpackhi_pd (a, b));
 #else
-        const v4l index = __builtin_convertvector (time, v4l);
-        const v4d alpha = time - __builtin_convertvector (index, v4d);
-        const double* p0 = pairs + 2 * index[0];
-        const double* p1 = pairs + 2 * index[1];
-        const double* p2 = pairs + 2 * index[2];
-        const double* p3 = pairs + 2 * index[3];
-        const v4d start { p0[0], p1[0], p2[0], p3[0] };
-        const v4d step { p0[1], p1[1], p2[1], p3[1] };
+        const mvec index = __builtin_convertvector (time, mvec);
+        const dvec alpha = time - __builtin_convertvector (index, dvec);
+        dvec start, step;
+        for (int k = 0; k < lanes; ++k)
+        {
+            start[k] = pairs[2 * index[k]];
+            step[k] = pairs[2 * index[k] + 1];
+        }
 #endif
 
         time += rate;
         return start + alpha * step;
     }
 
-    inline v4d roundToFloat (v4d x) noexcept { return __builtin_convertvector (__builtin_convertvector (x, v4f), v4d); }
+    inline dvec roundToFloat (dvec x) noexcept
+    {
+#if ORVEL_KERNEL_LANES == 8 && defined(__AVX512F__)
+        return reinterpret_cast<dvec> (_mm512_cvtps_pd (_mm512_cvtpd_ps (reinterpret_cast<__m512d> (x))));
+#elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
+        return reinterpret_cast<dvec> (_mm256_cvtps_pd (_mm256_cvtpd_ps (reinterpret_cast<__m256d> (x))));
+#else
+        return __builtin_convertvector (__builtin_convertvector (x, fvec), dvec);
+#endif
+    }
 
     // Everything one group of lanes carries from frame to frame.
     struct GroupState
     {
         EnvelopeLanes e0, e1;
-        v4d op0Time, op0Rate, op0PhaseOffset, op0Out;
-        v4d op1Time, op1Rate, op1Out;
-        v4d vibTime, vibOut, vibRTime, vibROut;
-        v4d gain0, gain1, control1, control2, lowpassGain, lowpassPole, lowpassState, heldSample, amplitude;
+        dvec op0Time, op0Rate, op0PhaseOffset, op0Out;
+        dvec op1Time, op1Rate, op1Out;
+        dvec vibTime, vibOut, vibRTime, vibROut;
+        dvec gain0, gain1, control1, control2, lowpassGain, lowpassPole, lowpassState, heldSample, amplitude;
     };
 
     template <typename Visit>
@@ -160,9 +232,9 @@ namespace
     }
 
     // The fields a frame changes; a finished lane keeps its old values of exactly these.
-    inline void keepFinished (GroupState& now, const GroupState& before, v4l finished) noexcept
+    inline void keepFinished (GroupState& now, const GroupState& before, mvec finished) noexcept
     {
-        auto keep = [finished] (v4d& x, v4d old) { x = finished ? old : x; };
+        auto keep = [finished] (dvec& x, dvec old) { x = finished ? old : x; };
         keep (now.e0.state, before.e0.state), keep (now.e0.value, before.e0.value), keep (now.e0.target, before.e0.target);
         keep (now.e1.state, before.e1.state), keep (now.e1.value, before.e1.value), keep (now.e1.target, before.e1.target);
         keep (now.op0Time, before.op0Time), keep (now.op0PhaseOffset, before.op0PhaseOffset), keep (now.op0Out, before.op0Out);
@@ -172,34 +244,36 @@ namespace
         keep (now.lowpassState, before.lowpassState), keep (now.heldSample, before.heldSample);
     }
 
-    // One frame of four lanes: the operations of stk::Rhodey::tick (0) then tick (1), lane by lane.
+    // One frame of a group's lanes: the operations of stk::Rhodey::tick (0) then tick (1), lane by lane.
     // Per-lane products that stay the same through a run, computed once with the voice's own rounding:
     // (1 − 0.5 × control2) × gain0 heads the carrier product, 1 − 0.4 × amplitude² scales the held sample.
     struct RunConstants
     {
-        v4d carrierScale, levelScale;
+        dvec carrierScale, levelScale;
 
+        RunConstants() = default;
         explicit RunConstants (const GroupState& s)
             : carrierScale ((1.0 - 0.5 * s.control2) * s.gain0), levelScale (1.0 - 0.4 * (s.amplitude * s.amplitude))
         {
         }
     };
 
-    inline void frameStep (GroupState& s, const RunConstants& k, const double* pairs, v4d depth, v4d wobbleRate, v4d offsetTime,
-                           v4d& left, v4d& right) noexcept
+    template <bool linearEnvelopes>
+    inline void frameStep (GroupState& s, const RunConstants& k, const double* pairs, dvec depth, dvec wobbleRate, dvec offsetTime,
+                           dvec& left, dvec& right) noexcept
     {
-        const v4d e1 = s.e1.tick();
+        const dvec e1 = linearEnvelopes ? s.e1.linearTick() : s.e1.tick();
         s.op1Out = sineTick (s.op1Time, s.op1Rate, pairs);
 
-        const v4d m = s.gain1 * e1 * s.op1Out * s.control1;
+        const dvec m = s.gain1 * e1 * s.op1Out * s.control1;
         s.op0Time += (m - s.op0PhaseOffset) * tableSize;
         s.op0PhaseOffset = m;
 
-        const v4d e0 = s.e0.tick();
+        const dvec e0 = linearEnvelopes ? s.e0.linearTick() : s.e0.tick();
         s.op0Out = sineTick (s.op0Time, s.op0Rate, pairs);
 
-        const v4d c = roundToFloat (k.carrierScale * e0 * s.op0Out);
-        const v4d y = s.lowpassGain * c + s.lowpassPole * s.lowpassState;
+        const dvec c = roundToFloat (k.carrierScale * e0 * s.op0Out);
+        const dvec y = s.lowpassGain * c + s.lowpassPole * s.lowpassState;
         s.lowpassState = y;
         s.heldSample = roundToFloat (y) * k.levelScale;
 
@@ -212,65 +286,105 @@ namespace
         right = s.heldSample * (1.0 + s.vibROut * depth) * 0.5;
     }
 
-// One group runs through all frames with its state in registers; groups are independent of each other.
-inline void renderGroupBody (double* data, int capacity, int group, int numFrames,
-                                                                   const double* pairs, const double* depth,
-                                                                   const double* wobbleRate, const double* offsetTime,
-                                                                   float* left, float* right, int* finishFrame)
-{
-    const int first = group * 4;
-    GroupState s;
-    forEachField (s, [&] (int f, v4d& x) { x = load (data + f * capacity + first); });
-
-    const RunConstants constants (s);
-    v4l finished = s.e0.state == broadcast (4.0); // never the case for a sounding voice; kept for safety
-
-    auto emit = [&] (int frame, v4d l, v4d r) {
-        const v4f lf = __builtin_convertvector (l, v4f);
-        const v4f rf = __builtin_convertvector (r, v4f);
-        __builtin_memcpy (left + frame * capacity + first, &lf, sizeof (lf));
-        __builtin_memcpy (right + frame * capacity + first, &rf, sizeof (rf));
-    };
-
-    // Returns true when a lane finished at this frame.
-    auto noteFinishes = [&] (int frame) {
-        const v4l nowFinished = (s.e0.state == broadcast (4.0)) & ~finished;
-        if (! any (nowFinished))
-            return false;
-        for (int k = 0; k < 4; ++k)
-            if (nowFinished[k] != 0)
-                finishFrame[first + k] = frame;
-        finished |= nowFinished;
-        return true;
-    };
-
-    int frame = 0;
-
-    // While every lane sounds, nothing needs masking.
-    if (! any (finished))
+    // One group of lanes: its state, and the steps of a run of frames.
+    struct GroupRunner
     {
-        while (frame < numFrames)
+        double* data = nullptr;
+        int capacity = 0, first = 0;
+        const double* pairs = nullptr;
+        float *left = nullptr, *right = nullptr;
+        int* finishFrame = nullptr;
+
+        GroupState s;
+        RunConstants constants;
+        mvec finished;
+
+        void begin (const RhodesVoiceBank::RenderGroupArgs& a, int group) noexcept
         {
-            v4d l, r;
-            frameStep (s, constants, pairs, broadcast (depth[frame]), broadcast (wobbleRate[frame]), broadcast (offsetTime[frame]), l, r);
+            data = a.data, capacity = a.capacity, first = group * lanes, pairs = a.pairs;
+            left = a.left, right = a.right, finishFrame = a.finishFrame;
+            forEachField (s, [&] (int f, dvec& x) { x = load (data + f * capacity + first); });
+            constants = RunConstants (s);
+            finished = s.e0.state == broadcast (4.0); // never the case for a sounding voice; kept for safety
+        }
+
+        void end() noexcept
+        {
+            forEachField (s, [&] (int f, dvec& x) { store (data + f * capacity + first, x); });
+        }
+
+        int linearSteps() noexcept { return std::min (s.e0.linearSteps(), s.e1.linearSteps()); }
+
+        void emit (int frame, dvec l, dvec r) noexcept
+        {
+            const fvec lf = __builtin_convertvector (l, fvec);
+            const fvec rf = __builtin_convertvector (r, fvec);
+            __builtin_memcpy (left + frame * capacity + first, &lf, sizeof (lf));
+            __builtin_memcpy (right + frame * capacity + first, &rf, sizeof (rf));
+        }
+
+        template <bool linearEnvelopes>
+        void step (const RhodesVoiceBank::RenderGroupArgs& a, int frame) noexcept
+        {
+            dvec l, r;
+            frameStep<linearEnvelopes> (s, constants, pairs, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
+                                        broadcast (a.offsetTime[frame]), l, r);
             emit (frame, l, r);
-            if (noteFinishes (frame++))
-                break;
+        }
+
+        // Records the lanes whose carrier envelope went idle at this frame.
+        void noteFinishes (int frame) noexcept
+        {
+            const mvec nowFinished = (s.e0.state == broadcast (4.0)) & ~finished;
+            if (! any (nowFinished))
+                return;
+            for (int k = 0; k < lanes; ++k)
+                if (nowFinished[k] != 0)
+                    finishFrame[first + k] = frame;
+            finished |= nowFinished;
+        }
+
+        // The frames from `frame` on: stretches in which no envelope changes segment (no segment tests at
+        // all), each followed by one full step.
+        void run (const RhodesVoiceBank::RenderGroupArgs& a, int frame) noexcept
+        {
+            while (frame < a.numFrames && ! any (finished))
+            {
+                for (const int stop = frame + std::min (linearSteps(), a.numFrames - frame); frame < stop; ++frame)
+                    step<true> (a, frame);
+
+                if (frame < a.numFrames)
+                {
+                    step<false> (a, frame);
+                    noteFinishes (frame++);
+                }
+            }
+
+            // Finished lanes keep the state they had when they finished.
+            for (; frame < a.numFrames; ++frame)
+            {
+                const GroupState before = s;
+                dvec l, r;
+                frameStep<false> (s, constants, pairs, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
+                                  broadcast (a.offsetTime[frame]), l, r);
+                keepFinished (s, before, finished);
+                // A finished lane adds nothing any more: +0 leaves every sum as it was.
+                emit (frame, finished ? broadcast (0.0) : l, finished ? broadcast (0.0) : r);
+                noteFinishes (frame);
+            }
+        }
+    };
+
+    // Groups are independent of each other: each runs through all frames in turn.
+    inline void renderGroupsBody (const RhodesVoiceBank::RenderGroupArgs& a) noexcept
+    {
+        GroupRunner runner;
+        for (int g = a.group; g < a.group + a.groups; ++g)
+        {
+            runner.begin (a, g);
+            runner.run (a, 0);
+            runner.end();
         }
     }
-
-    // Finished lanes keep the state they had when they finished.
-    for (; frame < numFrames; ++frame)
-    {
-        const GroupState before = s;
-        v4d l, r;
-        frameStep (s, constants, pairs, broadcast (depth[frame]), broadcast (wobbleRate[frame]), broadcast (offsetTime[frame]), l, r);
-        keepFinished (s, before, finished);
-        emit (frame, l, r);
-        noteFinishes (frame);
-    }
-
-    forEachField (s, [&] (int f, v4d& x) { store (data + f * capacity + first, x); });
-}
 
 } // namespace

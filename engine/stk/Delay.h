@@ -3,6 +3,9 @@
 
 #include "Filter.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace stk
 {
 
@@ -39,6 +42,28 @@ public:
     }
 
     StkFrames& tick (StkFrames& frames, unsigned int channel = 0) override;
+
+    /** The values the next n ticks will output, without advancing. Only values written before now are
+        returned, so n must not exceed the delay. */
+    void peekOutputs (double* destination, std::size_t n) const noexcept
+    {
+        const std::size_t first = std::min (n, length - outPoint);
+        std::copy (buffer + outPoint, buffer + outPoint + first, destination);
+        std::copy (buffer, buffer + (n - first), destination + first);
+    }
+
+    /** Writes n inputs and advances like n ticks whose outputs were taken with peekOutputs(). */
+    void writeInputs (const double* source, std::size_t n) noexcept
+    {
+        const double g = gain;
+        const std::size_t first = std::min (n, length - inPoint);
+        for (std::size_t i = 0; i < first; ++i)
+            buffer[inPoint + i] = source[i] * g;
+        for (std::size_t i = first; i < n; ++i)
+            buffer[i - first] = source[i] * g;
+        inPoint = (inPoint + n) % length;
+        outPoint = (outPoint + n) % length;
+    }
 
     void clear() override;
 

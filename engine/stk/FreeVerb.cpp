@@ -1,5 +1,6 @@
 #include "FreeVerb.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stk
@@ -37,6 +38,120 @@ FreeVerb::FreeVerb()
         allPassDelayL[i].setDelay (length);
         allPassDelayR[i].setMaximumDelay (length + stereoSpread);
         allPassDelayR[i].setDelay (length + stereoSpread);
+    }
+
+    unsigned long shortest = maxRun;
+    for (int i = 0; i < numCombs; ++i)
+        shortest = std::min ({ shortest, combDelayL[i].getDelay(), combDelayR[i].getDelay() });
+    for (int i = 0; i < numAllPasses; ++i)
+        shortest = std::min ({ shortest, allPassDelayL[i].getDelay(), allPassDelayR[i].getDelay() });
+    longestRun = static_cast<int> (shortest);
+}
+
+void FreeVerb::combsRun (int n) noexcept
+{
+    constexpr int lines = 2 * numCombs;
+    Delay* delays[lines];
+    OnePole* lowpasses[lines];
+    for (int c = 0; c < numCombs; ++c)
+    {
+        delays[2 * c] = &combDelayL[c], lowpasses[2 * c] = &combLowpassL[c];
+        delays[2 * c + 1] = &combDelayR[c], lowpasses[2 * c + 1] = &combLowpassR[c];
+    }
+
+    // The damping low-passes are recursive: all sixteen advance frame by frame side by side, so that their
+    // dependency chains overlap instead of following one another.
+    double gain[lines], b0[lines], a1[lines], y[lines];
+    for (int c = 0; c < lines; ++c)
+    {
+        delays[c]->peekOutputs (runComb[c], static_cast<std::size_t> (n));
+        gain[c] = lowpasses[c]->getGain(), b0[c] = lowpasses[c]->getB0(), a1[c] = lowpasses[c]->getA1();
+        y[c] = lowpasses[c]->getState();
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+#pragma GCC unroll 16
+        for (int c = 0; c < lines; ++c)
+        {
+            y[c] = b0[c] * (gain[c] * runComb[c][i]) - a1[c] * y[c];
+            runComb[c][i] = y[c];
+        }
+    }
+
+    const double room = roomSize;
+    for (int c = 0; c < lines; ++c)
+    {
+        lowpasses[c]->setState (y[c]);
+        double* sum = c % 2 == 0 ? runLeft : runRight;
+        for (int i = 0; i < n; ++i)
+        {
+            runWritten[i] = runInput[i] + room * runComb[c][i];
+            sum[i] += runWritten[i];
+        }
+        delays[c]->writeInputs (runWritten, static_cast<std::size_t> (n));
+    }
+}
+
+void FreeVerb::allPassRun (Delay& delay, double* sum, int n) noexcept
+{
+    const double g = allpassCoefficient;
+    delay.peekOutputs (runDelayed, static_cast<std::size_t> (n));
+    for (int i = 0; i < n; ++i)
+    {
+        runWritten[i] = sum[i] + g * runDelayed[i];
+        sum[i] = -runWritten[i] + (1.0 + g) * runDelayed[i];
+    }
+    delay.writeInputs (runWritten, static_cast<std::size_t> (n));
+}
+
+void FreeVerb::tickBlock (const float* inputLeft, const float* inputRight, double* left, double* right, int numFrames) noexcept
+{
+    if (longestRun < 1)
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            tick (inputLeft[i], inputRight[i]);
+            left[i] = lastFrame[0];
+            right[i] = lastFrame[1];
+        }
+        return;
+    }
+
+    for (int done = 0; done < numFrames;)
+    {
+        const int n = std::min (longestRun, numFrames - done);
+        const float* inL = inputLeft + done;
+        const float* inR = inputRight + done;
+
+        for (int i = 0; i < n; ++i)
+        {
+            runInput[i] = (static_cast<double> (inL[i]) + static_cast<double> (inR[i])) * inputGain;
+            runLeft[i] = 0.0;
+            runRight[i] = 0.0;
+        }
+
+        combsRun (n);
+
+        for (int a = 0; a < numAllPasses; ++a)
+        {
+            allPassRun (allPassDelayL[a], runLeft, n);
+            allPassRun (allPassDelayR[a], runRight, n);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[done + i] = runLeft[i] * wet1 + runRight[i] * wet2 + static_cast<double> (inL[i]) * dry;
+            right[done + i] = runRight[i] * wet1 + runLeft[i] * wet2 + static_cast<double> (inR[i]) * dry;
+        }
+
+        done += n;
+    }
+
+    if (numFrames > 0)
+    {
+        lastFrame[0] = left[numFrames - 1];
+        lastFrame[1] = right[numFrames - 1];
     }
 }
 

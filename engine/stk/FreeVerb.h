@@ -43,6 +43,10 @@ public:
     /** Frozen mode: infinite sustain, no new input. */
     void setMode (bool isFrozen);
 
+    /** numFrames stereo samples, with the outputs of numFrames tick() calls in left and right; lastOut() ends
+        as tick() would leave it. Runs no longer than the shortest delay line are done line by line. */
+    void tickBlock (const float* inputLeft, const float* inputRight, double* left, double* right, int numFrames) noexcept;
+
     /** Recomputes gains, room size and damping from the stored settings. */
     void update();
 
@@ -111,6 +115,15 @@ private:
     double dry = 0.0;
     double width = 1.0;
     bool frozen = false;
+
+    // The longest run tickBlock() does line by line: every read then precedes the run's writes.
+    static constexpr int maxRun = 128;
+    int longestRun = 0;
+    double runInput[maxRun], runLeft[maxRun], runRight[maxRun], runDelayed[maxRun], runWritten[maxRun];
+    double runComb[2 * numCombs][maxRun];
+
+    void combsRun (int n) noexcept;
+    void allPassRun (Delay& delay, double* sum, int n) noexcept;
 
     Delay combDelayL[numCombs];
     Delay combDelayR[numCombs];

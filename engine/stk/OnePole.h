@@ -29,6 +29,10 @@ public:
 
     StkFrames& tick (StkFrames& frames, unsigned int channel = 0) override;
 
+    /** The output history y[n − 1], for code that runs many of these filters side by side. */
+    double getState() const noexcept { return state; }
+    void setState (double y) noexcept { state = y; }
+
     void clear() override;
 
     double getB0() const noexcept { return b0; }

@@ -2,7 +2,10 @@
 
 #include "stk/FreeVerb.h"
 
+#include <iterator>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace stk;
 
@@ -101,4 +104,45 @@ TEST_F (FreeVerbTest, DryMixPassesTheInputAndWetTailDecays)
     }
     EXPECT_GT (early, 0.0);
     EXPECT_LT (late, early);
+}
+
+TEST_F (FreeVerbTest, BlocksMatchSampleBySampleTicks)
+{
+    // Runs longer than the shortest delay line (at 8000 Hz it is 40 samples) must be split, and a block may
+    // end anywhere in a delay line's buffer.
+    const int blockLengths[] = { 1, 7, 39, 40, 41, 128, 300 };
+
+    for (const double rate : { 8000.0, 44100.0, 192000.0 })
+    {
+        Stk::setSampleRate (rate);
+        FreeVerb blocks, ticks;
+        for (auto* r : { &blocks, &ticks })
+        {
+            r->setRoomSize (0.9);
+            r->setDamping (0.3);
+            r->setEffectMix (0.6);
+        }
+
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+        for (int round = 0; round < 12; ++round)
+        {
+            const int n = blockLengths[round % std::size (blockLengths)];
+            std::vector<float> inL (static_cast<std::size_t> (n)), inR (inL.size());
+            for (std::size_t i = 0; i < inL.size(); ++i)
+                inL[i] = sample (random), inR[i] = round % 3 == 0 ? 0.0f : sample (random);
+
+            std::vector<double> outL (inL.size()), outR (inL.size());
+            blocks.tickBlock (inL.data(), inR.data(), outL.data(), outR.data(), n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                ticks.tick (inL[static_cast<std::size_t> (i)], inR[static_cast<std::size_t> (i)]);
+                ASSERT_EQ (outL[static_cast<std::size_t> (i)], ticks.lastOut()[0]) << rate << " Hz, round " << round << ", frame " << i;
+                ASSERT_EQ (outR[static_cast<std::size_t> (i)], ticks.lastOut()[1]) << rate << " Hz, round " << round << ", frame " << i;
+            }
+            ASSERT_EQ (blocks.lastOut()[0], ticks.lastOut()[0]);
+            ASSERT_EQ (blocks.lastOut()[1], ticks.lastOut()[1]);
+        }
+    }
 }

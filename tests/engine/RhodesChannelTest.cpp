@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -139,23 +140,32 @@ TEST_F (RhodesChannelTest, QuietSteadyInputComesOutThroughTheHalvedLowBand)
     EXPECT_EQ (frame[0], frame[1]);
 }
 
-class FastVoiceLoops : public AtRate44100, public ::testing::WithParamInterface<bool>
+class FastVoiceLoops : public AtRate44100, public ::testing::WithParamInterface<RhodesVoiceBank::Kernel>
 {
 protected:
     void SetUp() override
     {
         AtRate44100::SetUp();
-        RhodesVoiceBank::useBaselineKernelOnly (GetParam());
+        if (! RhodesVoiceBank::useKernel (GetParam()))
+            GTEST_SKIP() << "this processor cannot run that build of the voice kernel";
     }
     void TearDown() override
     {
-        RhodesVoiceBank::useBaselineKernelOnly (false);
+        RhodesVoiceBank::useKernel (RhodesVoiceBank::Kernel::widest);
         AtRate44100::TearDown();
     }
 };
 
-INSTANTIATE_TEST_SUITE_P (Kernels, FastVoiceLoops, ::testing::Values (false, true),
-                          [] (const auto& p) { return p.param ? "BaselineKernel" : "WidestKernel"; });
+std::string kernelName (const ::testing::TestParamInfo<RhodesVoiceBank::Kernel>& info)
+{
+    const char* names[] = { "WidestKernel", "BaselineKernel", "Avx2Kernel", "Avx512Kernel" };
+    return names[static_cast<int> (info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P (Kernels, FastVoiceLoops,
+                          ::testing::Values (RhodesVoiceBank::Kernel::widest, RhodesVoiceBank::Kernel::baseline,
+                                             RhodesVoiceBank::Kernel::avx2, RhodesVoiceBank::Kernel::avx512),
+                          kernelName);
 
 TEST_P (FastVoiceLoops, MatchTheGenericOneBitForBit)
 {
