@@ -1,6 +1,7 @@
 // orvel-engine-render: renders a fixed MIDI workload through the engine alone and prints a checksum of the
 // output, so that any optimisation can be shown to keep the sound bit-identical. Can also write the audio.
 #include "EngineDriver.h"
+#include "RhodesVoiceBank.h"
 
 #include <chrono>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace
     void usage (std::FILE* to)
     {
         std::fprintf (to, "usage: orvel-engine-render [--workload busy|chord|demo] [--seconds S] [--rate HZ] [--block N]\n"
-                          "                           [--wav FILE]\n");
+                          "                           [--kernel widest|baseline|avx2|avx512] [--wav FILE]\n");
     }
 
     // A few bars of chords with the pedal, for listening.
@@ -105,6 +106,18 @@ int main (int argc, char** argv)
             block = std::atoi (value.c_str());
         else if (arg == "--wav")
             wavPath = value;
+        else if (arg == "--kernel")
+        {
+            const char* names[] = { "widest", "baseline", "avx2", "avx512" };
+            int k = 0;
+            while (k < 4 && value != names[k])
+                ++k;
+            if (k == 4 || ! RhodesVoiceBank::useKernel (static_cast<RhodesVoiceBank::Kernel> (k)))
+            {
+                std::fprintf (stderr, "orvel-engine-render: kernel %s is not available here\n", value.c_str());
+                return 2;
+            }
+        }
         else
         {
             std::fprintf (stderr, "orvel-engine-render: unknown option %s\n", arg.c_str());
