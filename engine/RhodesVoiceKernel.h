@@ -30,10 +30,16 @@ namespace
 
     inline dvec broadcast (double x) noexcept
     {
+#if ORVEL_KERNEL_LANES == 8 && defined(__AVX512F__)
+        return reinterpret_cast<dvec> (_mm512_set1_pd (x));
+#elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
+        return reinterpret_cast<dvec> (_mm256_set1_pd (x));
+#else
         dvec v;
         for (int k = 0; k < lanes; ++k)
             v[k] = x;
         return v;
+#endif
     }
 
     // One bit per lane of a comparison mask.
@@ -100,13 +106,8 @@ namespace
             return newValue * newValue;
         }
 
-        // The same step for a stretch in which no lane reaches the end of its segment: value − step, where
-        // step is −attackRate, ±decayRate, releaseRate or 0 (x − (−r) rounds exactly like x + r).
-        dvec linearTick() noexcept
-        {
-            value = value - step;
-            return value * value;
-        }
+        // In a stretch in which no lane reaches the end of its segment, a step is value − step, where step is
+        // −attackRate, ±decayRate, releaseRate or 0 (x − (−r) rounds exactly like x + r).
 
         // How many steps from now every lane is sure to stay inside its segment; sets `step` for them.
         int linearSteps() noexcept
@@ -143,11 +144,27 @@ namespace
         }
     };
 
+    // True when a lane's position is below 0 or at or above the table size.
+    inline bool anyOutsideTable (dvec time) noexcept
+    {
+#if ORVEL_KERNEL_LANES == 8 && defined(__AVX512F__)
+        const __m512d t = reinterpret_cast<__m512d> (time);
+        return (_mm512_cmp_pd_mask (t, _mm512_setzero_pd(), _CMP_LT_OQ) | _mm512_cmp_pd_mask (t, _mm512_set1_pd (tableSize), _CMP_GE_OQ)) != 0;
+#elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
+        const __m256d t = reinterpret_cast<__m256d> (time);
+        const __m256d outside = _mm256_or_pd (_mm256_cmp_pd (t, _mm256_setzero_pd(), _CMP_LT_OQ),
+                                              _mm256_cmp_pd (t, _mm256_set1_pd (tableSize), _CMP_GE_OQ));
+        return ! _mm256_testz_pd (outside, outside);
+#else
+        return any ((time < 0.0) | (time >= tableSize));
+#endif
+    }
+
     // One oscillator step per lane (SineWave::tick) on a table of (t[i], t[i + 1] − t[i]) pairs.
     inline dvec sineTick (dvec& time, dvec rate, const double* pairs) noexcept
     {
         // Almost always already in range: one test for both directions.
-        if (any ((time < 0.0) | (time >= tableSize)))
+        if (anyOutsideTable (time))
         {
             while (any (time < 0.0))
                 time = time < 0.0 ? time + tableSize : time;
@@ -258,18 +275,17 @@ namespace
         }
     };
 
-    template <bool linearEnvelopes>
     inline void frameStep (GroupState& s, const RunConstants& k, const double* pairs, dvec depth, dvec wobbleRate, dvec offsetTime,
                            dvec& left, dvec& right) noexcept
     {
-        const dvec e1 = linearEnvelopes ? s.e1.linearTick() : s.e1.tick();
+        const dvec e1 = s.e1.tick();
         s.op1Out = sineTick (s.op1Time, s.op1Rate, pairs);
 
         const dvec m = s.gain1 * e1 * s.op1Out * s.control1;
         s.op0Time += (m - s.op0PhaseOffset) * tableSize;
         s.op0PhaseOffset = m;
 
-        const dvec e0 = linearEnvelopes ? s.e0.linearTick() : s.e0.tick();
+        const dvec e0 = s.e0.tick();
         s.op0Out = sineTick (s.op0Time, s.op0Rate, pairs);
 
         const dvec c = roundToFloat (k.carrierScale * e0 * s.op0Out);
@@ -323,13 +339,64 @@ namespace
             __builtin_memcpy (right + frame * capacity + first, &rf, sizeof (rf));
         }
 
-        template <bool linearEnvelopes>
+        // One frame with full envelope steps.
         void step (const RhodesVoiceBank::RenderGroupArgs& a, int frame) noexcept
         {
             dvec l, r;
-            frameStep<linearEnvelopes> (s, constants, pairs, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
-                                        broadcast (a.offsetTime[frame]), l, r);
+            frameStep (s, constants, pairs, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
+                       broadcast (a.offsetTime[frame]), l, r);
             emit (frame, l, r);
+        }
+
+        // Frames [frame, stop) while every lane sounds and no envelope changes segment: frameStep() with
+        // linear envelope steps and the changing state in locals, so that it can stay in registers.
+        void runLinear (const RhodesVoiceBank::RenderGroupArgs& a, int frame, int stop) noexcept
+        {
+            dvec e0 = s.e0.value, e1 = s.e1.value;
+            const dvec e0Step = s.e0.step, e1Step = s.e1.step;
+            dvec op0Time = s.op0Time, op0PhaseOffset = s.op0PhaseOffset, op0Out = s.op0Out;
+            dvec op1Time = s.op1Time, op1Out = s.op1Out;
+            dvec vibTime = s.vibTime, vibOut = s.vibOut, vibRTime = s.vibRTime, vibROut = s.vibROut;
+            dvec lowpassState = s.lowpassState, heldSample = s.heldSample;
+            const dvec op0Rate = s.op0Rate, op1Rate = s.op1Rate, gain1 = s.gain1, control1 = s.control1;
+            const dvec lowpassGain = s.lowpassGain, lowpassPole = s.lowpassPole;
+            float* l = left + frame * capacity + first;
+            float* r = right + frame * capacity + first;
+
+            for (; frame < stop; ++frame, l += capacity, r += capacity)
+            {
+                e1 = e1 - e1Step;
+                op1Out = sineTick (op1Time, op1Rate, pairs);
+
+                const dvec m = gain1 * (e1 * e1) * op1Out * control1;
+                op0Time += (m - op0PhaseOffset) * tableSize;
+                op0PhaseOffset = m;
+
+                e0 = e0 - e0Step;
+                op0Out = sineTick (op0Time, op0Rate, pairs);
+
+                const dvec c = roundToFloat (constants.carrierScale * (e0 * e0) * op0Out);
+                const dvec y = lowpassGain * c + lowpassPole * lowpassState;
+                lowpassState = y;
+                heldSample = roundToFloat (y) * constants.levelScale;
+
+                const dvec wobbleRate = broadcast (a.wobbleRate[frame]);
+                vibOut = sineTick (vibTime, wobbleRate, pairs);
+                vibRTime = broadcast (a.offsetTime[frame]) + vibTime;
+                vibROut = sineTick (vibRTime, wobbleRate, pairs);
+
+                const dvec depth = broadcast (a.depth[frame]);
+                const fvec lf = __builtin_convertvector (heldSample * (1.0 + vibOut * depth) * 0.5, fvec);
+                const fvec rf = __builtin_convertvector (heldSample * (1.0 + vibROut * depth) * 0.5, fvec);
+                __builtin_memcpy (l, &lf, sizeof (lf));
+                __builtin_memcpy (r, &rf, sizeof (rf));
+            }
+
+            s.e0.value = e0, s.e1.value = e1;
+            s.op0Time = op0Time, s.op0PhaseOffset = op0PhaseOffset, s.op0Out = op0Out;
+            s.op1Time = op1Time, s.op1Out = op1Out;
+            s.vibTime = vibTime, s.vibOut = vibOut, s.vibRTime = vibRTime, s.vibROut = vibROut;
+            s.lowpassState = lowpassState, s.heldSample = heldSample;
         }
 
         // Records the lanes whose carrier envelope went idle at this frame.
@@ -350,12 +417,13 @@ namespace
         {
             while (frame < a.numFrames && ! any (finished))
             {
-                for (const int stop = frame + std::min (linearSteps(), a.numFrames - frame); frame < stop; ++frame)
-                    step<true> (a, frame);
+                const int stop = frame + std::min (linearSteps(), a.numFrames - frame);
+                runLinear (a, frame, stop);
+                frame = stop;
 
                 if (frame < a.numFrames)
                 {
-                    step<false> (a, frame);
+                    step (a, frame);
                     noteFinishes (frame++);
                 }
             }
@@ -365,7 +433,7 @@ namespace
             {
                 const GroupState before = s;
                 dvec l, r;
-                frameStep<false> (s, constants, pairs, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
+                frameStep (s, constants, pairs, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
                                   broadcast (a.offsetTime[frame]), l, r);
                 keepFinished (s, before, finished);
                 // A finished lane adds nothing any more: +0 leaves every sum as it was.
