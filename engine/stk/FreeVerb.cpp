@@ -48,6 +48,20 @@ FreeVerb::FreeVerb()
     longestRun = static_cast<int> (shortest);
 }
 
+namespace
+{
+    // A comb's new delay-line inputs, added to the side's sum (separate arrays, so the loop vectorises).
+    void combOutputs (const double* __restrict input, const double* __restrict filtered, double room,
+                      double* __restrict sum, double* __restrict written, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            written[i] = input[i] + room * filtered[i];
+            sum[i] += written[i];
+        }
+    }
+} // namespace
+
 void FreeVerb::combsRun (int n) noexcept
 {
     constexpr int lines = 2 * numCombs;
@@ -59,36 +73,58 @@ void FreeVerb::combsRun (int n) noexcept
         delays[2 * c + 1] = &combDelayR[c], lowpasses[2 * c + 1] = &combLowpassR[c];
     }
 
-    // The damping low-passes are recursive: all sixteen advance frame by frame side by side, so that their
-    // dependency chains overlap instead of following one another.
-    double gain[lines], b0[lines], a1[lines], y[lines];
     for (int c = 0; c < lines; ++c)
-    {
         delays[c]->peekOutputs (runComb[c], static_cast<std::size_t> (n));
-        gain[c] = lowpasses[c]->getGain(), b0[c] = lowpasses[c]->getB0(), a1[c] = lowpasses[c]->getA1();
-        y[c] = lowpasses[c]->getState();
-    }
 
-    for (int i = 0; i < n; ++i)
+    // The damping low-passes are recursive: eight at a time advance frame by frame side by side, so that their
+    // dependency chains overlap instead of following one another. They normally share their coefficients,
+    // which then stay in registers with the eight states.
+    bool shared = true;
+    for (int c = 1; c < lines; ++c)
+        shared = shared && lowpasses[c]->getGain() == lowpasses[0]->getGain() && lowpasses[c]->getB0() == lowpasses[0]->getB0()
+              && lowpasses[c]->getA1() == lowpasses[0]->getA1();
+
+    constexpr int side = 8;
+    for (int first = 0; first < lines; first += side)
     {
-#pragma GCC unroll 16
-        for (int c = 0; c < lines; ++c)
+        double gain[side], b0[side], a1[side], y[side];
+        for (int c = 0; c < side; ++c)
         {
-            y[c] = b0[c] * (gain[c] * runComb[c][i]) - a1[c] * y[c];
-            runComb[c][i] = y[c];
+            const OnePole& lp = *lowpasses[first + c];
+            gain[c] = lp.getGain(), b0[c] = lp.getB0(), a1[c] = lp.getA1(), y[c] = lp.getState();
         }
+
+        double* x[side];
+        for (int c = 0; c < side; ++c)
+            x[c] = runComb[first + c];
+
+        if (shared)
+        {
+            const double g = gain[0], b = b0[0], a = a1[0];
+            for (int i = 0; i < n; ++i)
+            {
+#pragma GCC unroll 8
+                for (int c = 0; c < side; ++c)
+                    x[c][i] = y[c] = b * (g * x[c][i]) - a * y[c];
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+#pragma GCC unroll 8
+                for (int c = 0; c < side; ++c)
+                    x[c][i] = y[c] = b0[c] * (gain[c] * x[c][i]) - a1[c] * y[c];
+            }
+        }
+
+        for (int c = 0; c < side; ++c)
+            lowpasses[first + c]->setState (y[c]);
     }
 
-    const double room = roomSize;
     for (int c = 0; c < lines; ++c)
     {
-        lowpasses[c]->setState (y[c]);
-        double* sum = c % 2 == 0 ? runLeft : runRight;
-        for (int i = 0; i < n; ++i)
-        {
-            runWritten[i] = runInput[i] + room * runComb[c][i];
-            sum[i] += runWritten[i];
-        }
+        combOutputs (runInput, runComb[c], roomSize, c % 2 == 0 ? runLeft : runRight, runWritten, n);
         delays[c]->writeInputs (runWritten, static_cast<std::size_t> (n));
     }
 }
