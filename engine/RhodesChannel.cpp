@@ -157,34 +157,43 @@ void RhodesChannel::setSamplerate (double rate)
     setBandSplitCoefficients (static_cast<double> (static_cast<int> (rate)));
 }
 
+namespace
+{
+    // One sample through the two four-stage chains and the three-sample delay of one side (T = double), or of
+    // both sides at once (T = a vector of the two).
+    template <typename T>
+    inline void bandSplitStep (T* p, T* q, T* past, T lc, T hc, T s, T& low, T& mid, T& high) noexcept
+    {
+        p[0] += lc * (s - p[0]) + antiDenormal;
+        p[1] += lc * (p[0] - p[1]);
+        p[2] += lc * (p[1] - p[2]);
+        p[3] += lc * (p[2] - p[3]);
+        low = p[3];
+
+        q[0] += hc * (s - q[0]) + antiDenormal;
+        q[1] += hc * (q[0] - q[1]);
+        q[2] += hc * (q[1] - q[2]);
+        q[3] += hc * (q[2] - q[3]);
+
+        const T s3 = past[2];
+        high = s3 - q[3];
+        mid = s3 - (high + low);
+
+        past[2] = past[1];
+        past[1] = past[0];
+        past[0] = s;
+    }
+
+    using Stereo = double __attribute__ ((vector_size (16)));
+    using StereoFloat = float __attribute__ ((vector_size (8)));
+} // namespace
+
 void RhodesChannel::splitBands (BandSplitState& st, double s, double& low, double& mid, double& high) noexcept
 {
-    double* p = st.lowStage;
-    const double lc = st.lowCoefficient;
-    p[0] += lc * (s - p[0]) + antiDenormal;
-    p[1] += lc * (p[0] - p[1]);
-    p[2] += lc * (p[1] - p[2]);
-    p[3] += lc * (p[2] - p[3]);
-    low = p[3];
-
-    double* q = st.highStage;
-    const double hc = st.highCoefficient;
-    q[0] += hc * (s - q[0]) + antiDenormal;
-    q[1] += hc * (q[0] - q[1]);
-    q[2] += hc * (q[1] - q[2]);
-    q[3] += hc * (q[2] - q[3]);
-
-    const double s3 = st.past[2];
-    high = s3 - q[3];
-    mid = s3 - (high + low);
-
+    bandSplitStep (st.lowStage, st.highStage, st.past, st.lowCoefficient, st.highCoefficient, s, low, mid, high);
     low *= st.lowGain;
     mid *= st.midGain;
     high *= st.highGain;
-
-    st.past[2] = st.past[1];
-    st.past[1] = st.past[0];
-    st.past[0] = s;
 }
 
 double RhodesChannel::drive (double band, double d) noexcept
@@ -204,36 +213,62 @@ void RhodesChannel::postProcessFrame (float* frame)
 void RhodesChannel::postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept
 {
     reverb.tick (frame[0], frame[1], 0);
-    shapeBands (reverb.lastOut()[0], reverb.lastOut()[1], frame, volume, driveLow, driveMid, driveHigh);
+    const double reverbOut[2] = { reverb.lastOut()[0], reverb.lastOut()[1] };
+    shapeBands (reverbOut, reverbOut + 1, 1, &volume, &driveLow, &driveMid, &driveHigh, frame, frame + 1);
 }
 
-void RhodesChannel::shapeBands (double reverbLeft, double reverbRight, float* frame, float volume, float driveLow, float driveMid,
-                                float driveHigh) noexcept
+void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRight, int numFrames, const float* volume,
+                                const float* driveLow, const float* driveMid, const float* driveHigh, float* left,
+                                float* right) noexcept
 {
-    const double inputs[2] = { static_cast<float> (reverbLeft), static_cast<float> (reverbRight) };
+    // Both sides' band-split state as pairs for the run.
+    BandSplitState& l = bandSplitLeft;
+    BandSplitState& r = bandSplitRight;
+    Stereo p[4], q[4], past[3];
+    for (int k = 0; k < 4; ++k)
+        p[k] = Stereo { l.lowStage[k], r.lowStage[k] }, q[k] = Stereo { l.highStage[k], r.highStage[k] };
+    for (int k = 0; k < 3; ++k)
+        past[k] = Stereo { l.past[k], r.past[k] };
+    const Stereo lc { l.lowCoefficient, r.lowCoefficient }, hc { l.highCoefficient, r.highCoefficient };
+    const Stereo lowGain { l.lowGain, r.lowGain }, midGain { l.midGain, r.midGain }, highGain { l.highGain, r.highGain };
 
-    double bands[2][3];
-    splitBands (bandSplitLeft, inputs[0], bands[0][0], bands[0][1], bands[0][2]);
-    splitBands (bandSplitRight, inputs[1], bands[1][0], bands[1][1], bands[1][2]);
-
-    const double drives[3] = { driveLow, driveMid, driveHigh };
-    for (int b = 0; b < 3; ++b)
+    for (int i = 0; i < numFrames; ++i)
     {
-        const double d = drives[b];
+        // The reverb's output rounded to float. (GCC 12 drops a float cast of the elements of a vector's
+        // initialiser, so the pair is rounded as a vector.)
+        const Stereo input = __builtin_convertvector (__builtin_convertvector (Stereo { reverbLeft[i], reverbRight[i] }, StereoFloat), Stereo);
+        Stereo low, mid, high;
+        bandSplitStep (p, q, past, lc, hc, input, low, mid, high);
+        low *= lowGain;
+        mid *= midGain;
+        high *= highGain;
+
+        double bands[2][3] = { { low[0], mid[0], high[0] }, { low[1], mid[1], high[1] } };
+        const double drives[3] = { driveLow[i], driveMid[i], driveHigh[i] };
+        for (int b = 0; b < 3; ++b)
+        {
+            const double d = drives[b];
+            for (int side = 0; side < 2; ++side)
+            {
+                double y = drive (bands[side][b], d);
+                if (d >= 1.0)
+                    y /= d;
+                bands[side][b] = y;
+            }
+        }
+
+        float* out[2] = { left + i, right + i };
         for (int side = 0; side < 2; ++side)
         {
-            double y = drive (bands[side][b], d);
-            if (d >= 1.0)
-                y /= d;
-            bands[side][b] = y;
+            const auto sum = static_cast<float> (bands[side][0] * 0.5 + bands[side][1] + bands[side][2]);
+            *out[side] = sum * volume[i] * 1.7f;
         }
     }
 
-    for (int side = 0; side < 2; ++side)
-    {
-        const auto out = static_cast<float> (bands[side][0] * 0.5 + bands[side][1] + bands[side][2]);
-        frame[side] = out * volume * 1.7f;
-    }
+    for (int k = 0; k < 4; ++k)
+        l.lowStage[k] = p[k][0], r.lowStage[k] = p[k][1], l.highStage[k] = q[k][0], r.highStage[k] = q[k][1];
+    for (int k = 0; k < 3; ++k)
+        l.past[k] = past[k][0], r.past[k] = past[k][1];
 }
 
 void RhodesChannel::wobbleSettings (double& depth, double& wobbleRate, double& phaseOffset) const noexcept
@@ -333,14 +368,8 @@ void RhodesChannel::renderFrames (std::uint64_t firstFrame, int numFrames, float
 
         reverb.tickBlock (fs.sumLeft, fs.sumRight, fs.reverbLeft, fs.reverbRight, runLength);
 
-        for (int i = 0; i < runLength; ++i)
-        {
-            float frame[2];
-            shapeBands (fs.reverbLeft[i], fs.reverbRight[i], frame, fs.volume[i], fs.driveLow[i], fs.driveMid[i], fs.driveHigh[i]);
-            left[done + i] = frame[0];
-            if (right != nullptr)
-                right[done + i] = frame[1];
-        }
+        float* runRight = right != nullptr ? right + done : fs.discarded;
+        shapeBands (fs.reverbLeft, fs.reverbRight, runLength, fs.volume, fs.driveLow, fs.driveMid, fs.driveHigh, left + done, runRight);
         SynthBase::Channel::postProcessFrame (nullptr);
 
         // Finished voices go to the free list in the order the voice loop would have put them there, holding

@@ -94,9 +94,9 @@ private:
     /** The output of the post-processing chain for one frame, with the settings of that frame. */
     void postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept;
 
-    /** The part of the chain after the reverb: band split, drive and volume. */
-    void shapeBands (double reverbLeft, double reverbRight, float* frame, float volume, float driveLow, float driveMid,
-                     float driveHigh) noexcept;
+    /** The part of the chain after the reverb for a run of frames: band split, drive and volume. */
+    void shapeBands (const double* reverbLeft, const double* reverbRight, int numFrames, const float* volume,
+                     const float* driveLow, const float* driveMid, const float* driveHigh, float* left, float* right) noexcept;
 
     // Frames rendered in one go by the voice bank; longer runs are split.
     static constexpr int chunkFrames = 128;
@@ -111,6 +111,7 @@ private:
         float volume[chunkFrames], driveLow[chunkFrames], driveMid[chunkFrames], driveHigh[chunkFrames];
         float sumLeft[chunkFrames], sumRight[chunkFrames];
         double reverbLeft[chunkFrames], reverbRight[chunkFrames];
+        float discarded[chunkFrames]; // the right side when the caller wants only the left
     };
     std::vector<FrameSettings> settings;
     std::vector<float> laneLeft, laneRight;

@@ -121,6 +121,41 @@ TEST_F (RhodesChannelTest, DriveCurveExpandsAndIsOdd)
     EXPECT_NEAR (RhodesChannel::drive (0.5, 3.0) / 3.0, 1.16, 0.01);
 }
 
+TEST_F (RhodesChannelTest, PostChainIsTheBandSplitAndDriveOfTheRoundedReverbOutput)
+{
+    // Each side's output, bit for bit: the reverb output rounded to float, split by splitBands(), each band
+    // driven (and divided by a drive of 1 or more), summed with the low band halved, times volume × 1.7.
+    RhodesChannel channel (&noLock, nullptr, RhodesChannel::createVoices (1));
+    channel.setParameter (DriveLow, 0.9f);
+    channel.setParameter (DriveHigh, 0.05f);
+
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    for (int i = 0; i < 3000; ++i)
+    {
+        RhodesChannel::BandSplitState split[2] = { channel.getBandSplit (0), channel.getBandSplit (1) };
+        float frame[2] = { noise (rng), i % 7 == 0 ? 0.0f : noise (rng) };
+        channel.postProcessFrame (frame);
+
+        const double drives[3] = { channel.getParameterReal (DriveLow).f, channel.getParameterReal (DriveMid).f,
+                                   channel.getParameterReal (DriveHigh).f };
+        for (int side = 0; side < 2; ++side)
+        {
+            double bands[3];
+            RhodesChannel::splitBands (split[side], static_cast<float> (channel.getReverb().lastOut()[static_cast<unsigned> (side)]),
+                                       bands[0], bands[1], bands[2]);
+            for (int b = 0; b < 3; ++b)
+            {
+                bands[b] = RhodesChannel::drive (bands[b], drives[b]);
+                if (drives[b] >= 1.0)
+                    bands[b] /= drives[b];
+            }
+            const auto sum = static_cast<float> (bands[0] * 0.5 + bands[1] + bands[2]);
+            ASSERT_EQ (frame[side], sum * channel.getParameterReal (MainVolume).f * 1.7f) << "frame " << i << ", side " << side;
+        }
+    }
+}
+
 TEST_F (RhodesChannelTest, QuietSteadyInputComesOutThroughTheHalvedLowBand)
 {
     // A small constant input settles entirely in the low band, so the output is
