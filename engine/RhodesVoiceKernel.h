@@ -363,12 +363,24 @@ namespace
             float* l = left + frame * capacity + first;
             float* r = right + frame * capacity + first;
 
-            for (; frame < stop; ++frame, l += capacity, r += capacity)
-            {
+            // The modulator's path of a frame is stepped one frame ahead of the carrier's, which waits for its
+            // output: the two long chains of dependent operations then overlap.
+            auto modulatorStep = [&] {
                 e1 = e1 - e1Step;
                 op1Out = sineTick (op1Time, op1Rate, pairs);
+                return gain1 * (e1 * e1) * op1Out * control1;
+            };
 
-                const dvec m = gain1 * (e1 * e1) * op1Out * control1;
+            dvec m = frame < stop ? modulatorStep() : dvec {};
+            for (; frame < stop; ++frame, l += capacity, r += capacity)
+            {
+                const dvec nextM = frame + 1 < stop ? modulatorStep() : m;
+
+                const dvec wobbleRate = broadcast (a.wobbleRate[frame]);
+                vibOut = sineTick (vibTime, wobbleRate, pairs);
+                vibRTime = broadcast (a.offsetTime[frame]) + vibTime;
+                vibROut = sineTick (vibRTime, wobbleRate, pairs);
+
                 op0Time += (m - op0PhaseOffset) * tableSize;
                 op0PhaseOffset = m;
 
@@ -380,16 +392,13 @@ namespace
                 lowpassState = y;
                 heldSample = roundToFloat (y) * constants.levelScale;
 
-                const dvec wobbleRate = broadcast (a.wobbleRate[frame]);
-                vibOut = sineTick (vibTime, wobbleRate, pairs);
-                vibRTime = broadcast (a.offsetTime[frame]) + vibTime;
-                vibROut = sineTick (vibRTime, wobbleRate, pairs);
-
                 const dvec depth = broadcast (a.depth[frame]);
                 const fvec lf = __builtin_convertvector (heldSample * (1.0 + vibOut * depth) * 0.5, fvec);
                 const fvec rf = __builtin_convertvector (heldSample * (1.0 + vibROut * depth) * 0.5, fvec);
                 __builtin_memcpy (l, &lf, sizeof (lf));
                 __builtin_memcpy (r, &rf, sizeof (rf));
+
+                m = nextM;
             }
 
             s.e0.value = e0, s.e1.value = e1;
