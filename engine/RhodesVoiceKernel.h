@@ -149,7 +149,8 @@ namespace
     {
 #if ORVEL_KERNEL_LANES == 8 && defined(__AVX512F__)
         const __m512d t = reinterpret_cast<__m512d> (time);
-        return (_mm512_cmp_pd_mask (t, _mm512_setzero_pd(), _CMP_LT_OQ) | _mm512_cmp_pd_mask (t, _mm512_set1_pd (tableSize), _CMP_GE_OQ)) != 0;
+        return ! _kortestz_mask8_u8 (_mm512_cmp_pd_mask (t, _mm512_setzero_pd(), _CMP_LT_OQ),
+                                     _mm512_cmp_pd_mask (t, _mm512_set1_pd (tableSize), _CMP_GE_OQ));
 #elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
         const __m256d t = reinterpret_cast<__m256d> (time);
         const __m256d outside = _mm256_or_pd (_mm256_cmp_pd (t, _mm256_setzero_pd(), _CMP_LT_OQ),
