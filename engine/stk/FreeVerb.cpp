@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+// The run loops vectorise; where the processor has wider vectors than the build's baseline, copies built for them
+// are chosen at load time (the same operations per element, so the same output).
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+    #define ORVEL_WIDE_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+    #define ORVEL_WIDE_VECTOR_CLONES
+#endif
+
 namespace stk
 {
 
@@ -62,7 +70,7 @@ namespace
     }
 } // namespace
 
-void FreeVerb::combsRun (int n) noexcept
+ORVEL_WIDE_VECTOR_CLONES void FreeVerb::combsRun (int n) noexcept
 {
     constexpr int lines = 2 * numCombs;
     Delay* delays[lines];
@@ -129,7 +137,7 @@ void FreeVerb::combsRun (int n) noexcept
     }
 }
 
-void FreeVerb::allPassRun (Delay& delay, double* sum, int n) noexcept
+ORVEL_WIDE_VECTOR_CLONES void FreeVerb::allPassRun (Delay& delay, double* sum, int n) noexcept
 {
     const double g = allpassCoefficient;
     delay.peekOutputs (runDelayed, static_cast<std::size_t> (n));
@@ -141,7 +149,7 @@ void FreeVerb::allPassRun (Delay& delay, double* sum, int n) noexcept
     delay.writeInputs (runWritten, static_cast<std::size_t> (n));
 }
 
-void FreeVerb::tickBlock (const float* inputLeft, const float* inputRight, double* left, double* right, int numFrames) noexcept
+ORVEL_WIDE_VECTOR_CLONES void FreeVerb::tickBlock (const float* inputLeft, const float* inputRight, double* left, double* right, int numFrames) noexcept
 {
     if (longestRun < 1)
     {
