@@ -1,5 +1,6 @@
 #include "RhodesChannel.h"
 
+#include "ExpBlock.h"
 #include "ParameterTables.h"
 #include "RhodesVoice.h"
 
@@ -23,6 +24,7 @@ namespace
 RhodesChannel::RhodesChannel (LockCallback callback, void* argument, const std::vector<SynthBase::Voice*>& newVoices)
     : SynthBase::Channel (callback, argument), bank (static_cast<int> (newVoices.size()))
 {
+    ExpBlock::prepare();
     laneVoices.reserve (newVoices.size());
     settings.resize (1);
     laneLeft.resize (static_cast<size_t> (chunkFrames * bank.getCapacity()));
@@ -232,6 +234,12 @@ void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRi
     const Stereo lc { l.lowCoefficient, r.lowCoefficient }, hc { l.highCoefficient, r.highCoefficient };
     const Stereo lowGain { l.lowGain, r.lowGain }, midGain { l.midGain, r.midGain }, highGain { l.highGain, r.highGain };
 
+    // The six drive arguments of each frame (band × drive, per band and side), then all their exponentials at
+    // once, then the drive curve, sum and volume of each frame.
+    double* argument = bandScratch.argument;
+    double* exponential = bandScratch.exponential;
+    constexpr int perFrame = 6;
+
     for (int i = 0; i < numFrames; ++i)
     {
         // The reverb's output rounded to float. (GCC 12 drops a float cast of the elements of a vector's
@@ -243,24 +251,37 @@ void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRi
         mid *= midGain;
         high *= highGain;
 
-        double bands[2][3] = { { low[0], mid[0], high[0] }, { low[1], mid[1], high[1] } };
+        const double bands[perFrame] = { low[0], low[1], mid[0], mid[1], high[0], high[1] };
         const double drives[3] = { driveLow[i], driveMid[i], driveHigh[i] };
-        for (int b = 0; b < 3; ++b)
+        for (int j = 0; j < perFrame; ++j)
         {
-            const double d = drives[b];
-            for (int side = 0; side < 2; ++side)
-            {
-                double y = drive (bands[side][b], d);
-                if (d >= 1.0)
-                    y /= d;
-                bands[side][b] = y;
-            }
+            const double x = bands[j] * drives[j / 2];
+            argument[i * perFrame + j] = x;
+            exponential[i * perFrame + j] = x >= 0.0 ? x : -x;
+        }
+    }
+
+    ExpBlock::compute (exponential, exponential, numFrames * perFrame);
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const double drives[3] = { driveLow[i], driveMid[i], driveHigh[i] };
+        double bands[perFrame];
+        for (int j = 0; j < perFrame; ++j)
+        {
+            // drive(): sign(x) × (e^|x| − 1), then divided by a drive of 1 or more.
+            const double x = argument[i * perFrame + j], e = exponential[i * perFrame + j];
+            const double d = drives[j / 2];
+            double y = x >= 0.0 ? e - 1.0 : 1.0 - e;
+            if (d >= 1.0)
+                y /= d;
+            bands[j] = y;
         }
 
         float* out[2] = { left + i, right + i };
         for (int side = 0; side < 2; ++side)
         {
-            const auto sum = static_cast<float> (bands[side][0] * 0.5 + bands[side][1] + bands[side][2]);
+            const auto sum = static_cast<float> (bands[side] * 0.5 + bands[2 + side] + bands[4 + side]);
             *out[side] = sum * volume[i] * 1.7f;
         }
     }

@@ -61,7 +61,8 @@ public:
     /** The band split of one sample: writes low, mid and high (three samples late). */
     static void splitBands (BandSplitState& state, double s, double& low, double& mid, double& high) noexcept;
 
-    /** The expanding drive curve sign(x) × (e^|x| − 1) of one band value at drive d, before the 1/d division. */
+    /** The expanding drive curve sign(x) × (e^|x| − 1) of one band value at drive d, before the 1/d division
+        (the definition; the chain computes the same for a run of frames at once). */
     static double drive (double band, double d) noexcept;
 
 protected:
@@ -94,12 +95,20 @@ private:
     /** The output of the post-processing chain for one frame, with the settings of that frame. */
     void postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept;
 
-    /** The part of the chain after the reverb for a run of frames: band split, drive and volume. */
+    /** The part of the chain after the reverb for a run of at most chunkFrames frames: band split, drive and
+        volume. */
     void shapeBands (const double* reverbLeft, const double* reverbRight, int numFrames, const float* volume,
                      const float* driveLow, const float* driveMid, const float* driveHigh, float* left, float* right) noexcept;
 
     // Frames rendered in one go by the voice bank; longer runs are split.
     static constexpr int chunkFrames = 128;
+
+    // The drive arguments and their exponentials for one run of shapeBands().
+    struct BandScratch
+    {
+        double argument[6 * chunkFrames], exponential[6 * chunkFrames];
+    };
+    BandScratch bandScratch;
 
     RhodesVoiceBank bank;
     std::vector<RhodesVoice*> laneVoices;
