@@ -32,7 +32,9 @@ TEST (ExpBlock, MatchesTheLibraryBitForBit)
     #if defined(__GLIBC__)
     // Not a fault of the output, but of its speed: the SIMD code is only used while it agrees with glibc.
     if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+    {
         EXPECT_TRUE (prepared) << "this glibc's exp differs from the SIMD copies, which are therefore off";
+    }
     #endif
     if (prepared)
     {
