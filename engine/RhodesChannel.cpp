@@ -350,6 +350,9 @@ void RhodesChannel::renderFrames (std::uint64_t firstFrame, int numFrames, float
         const std::uint64_t runStart = firstFrame + static_cast<std::uint64_t> (done);
         int runLength = std::min (chunkFrames, numFrames - done);
 
+        // Ramps at a fixed point would change nothing: the run's settings are then those of its first frame.
+        const bool settled = rampsAreSettled();
+
         for (int i = 0; i < runLength; ++i)
         {
             const auto frameIndex = runStart + static_cast<std::uint64_t> (i);
@@ -359,8 +362,17 @@ void RhodesChannel::renderFrames (std::uint64_t firstFrame, int numFrames, float
                 break;
             }
 
+            if (settled && i > 0)
+            {
+                fs.depth[i] = fs.depth[0], fs.wobbleRate[i] = fs.wobbleRate[0], fs.phaseOffset[i] = fs.phaseOffset[0];
+                fs.offsetTime[i] = fs.offsetTime[0], fs.volume[i] = fs.volume[0], fs.driveLow[i] = fs.driveLow[0];
+                fs.driveMid[i] = fs.driveMid[0], fs.driveHigh[i] = fs.driveHigh[0];
+                continue;
+            }
+
             // As in getFrame(): ramps first, then the frame's messages, which work on the voice objects.
-            advanceRamps();
+            if (! settled)
+                advanceRamps();
             if (i == 0)
                 playMessagesAt (frameIndex);
 

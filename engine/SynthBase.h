@@ -4,6 +4,7 @@
 #include "JSParameter.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace SynthBase
@@ -204,6 +205,24 @@ protected:
             if (r.ramping != 0)
                 JSP_Advance_Ramp (r);
         }
+    }
+
+    /** True when advancing the ramps would change nothing: every running ramp is at a fixed point (a ramp
+        that reached its target with a zero step runs on unchanged until the next change). */
+    bool rampsAreSettled() const noexcept
+    {
+        for (int k = 0; k < parameterStore->rampCount; ++k)
+        {
+            const auto& r = parameterStore->records[parameterStore->rampList[k]];
+            if (r.ramping == 0)
+                continue;
+            JSParameterRecord next = r;
+            JSP_Advance_Ramp (next);
+            if (std::memcmp (&next.current, &r.current, sizeof (float)) != 0 || next.ramping != r.ramping
+                || std::memcmp (&next.step, &r.step, sizeof (float)) != 0 || std::memcmp (&next.value, &r.value, sizeof (r.value)) != 0)
+                return false;
+        }
+        return true;
     }
 
     /** Renders and sums the busy voices; the instrument may replace it with a faster loop of the same result. */
