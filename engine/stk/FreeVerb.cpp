@@ -1,15 +1,9 @@
 #include "FreeVerb.h"
 
+#include "WideVectorClones.h"
+
 #include <algorithm>
 #include <cmath>
-
-// The run loops vectorise; where the processor has wider vectors than the build's baseline, copies built for them
-// are chosen at load time (the same operations per element, so the same output).
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
-    #define ORVEL_WIDE_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
-#else
-    #define ORVEL_WIDE_VECTOR_CLONES
-#endif
 
 namespace stk
 {
