@@ -236,8 +236,8 @@ void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRi
 
     // The six drive arguments of each frame (band × drive, per band and side), then all their exponentials at
     // once, then the drive curve, sum and volume of each frame.
-    double* argument = bandScratch.argument;
-    double* exponential = bandScratch.exponential;
+    double* argument = settings.front().driveArgument;
+    double* exponential = settings.front().driveExponential;
     constexpr int perFrame = 6;
 
     for (int i = 0; i < numFrames; ++i)

@@ -101,14 +101,7 @@ private:
                      const float* driveLow, const float* driveMid, const float* driveHigh, float* left, float* right) noexcept;
 
     // Frames rendered in one go by the voice bank; longer runs are split.
-    static constexpr int chunkFrames = 128;
-
-    // The drive arguments and their exponentials for one run of shapeBands().
-    struct BandScratch
-    {
-        double argument[6 * chunkFrames], exponential[6 * chunkFrames];
-    };
-    BandScratch bandScratch;
+    static constexpr int chunkFrames = 512;
 
     RhodesVoiceBank bank;
     std::vector<RhodesVoice*> laneVoices;
@@ -121,6 +114,7 @@ private:
         float sumLeft[chunkFrames], sumRight[chunkFrames];
         double reverbLeft[chunkFrames], reverbRight[chunkFrames];
         float discarded[chunkFrames]; // the right side when the caller wants only the left
+        double driveArgument[6 * chunkFrames], driveExponential[6 * chunkFrames];
     };
     std::vector<FrameSettings> settings;
     std::vector<float> laneLeft, laneRight;
