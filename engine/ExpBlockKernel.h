@@ -2,6 +2,7 @@
 // multiply-add), for the SIMD builds of ExpBlock. Internal to those builds.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace ExpBlockKernel
@@ -150,4 +151,50 @@ namespace ExpBlockKernel
     // The algorithm above holds for 2^-54 ≤ |x| < 512 (biased exponents 0x3c9 … 0x407); other values go to the
     // library.
     constexpr std::uint64_t smallestExponent = 0x3c9, exponentSpan = 0x3e;
+
+    /** exp of n values, Ops::width at a time with the vector operations of Ops (one instruction set's). */
+    template <typename Ops>
+    inline void compute (const double* x, double* y, int n) noexcept
+    {
+        using V = typename Ops::Double;
+        constexpr int width = Ops::width;
+
+        int i = 0;
+        for (; i + width <= n; i += width)
+        {
+            const V v = Ops::load (x + i);
+            const int outside = Ops::outsideRange (v);
+
+            // The same operations, fused where the library fuses them.
+            V kd = Ops::fma (v, Ops::set (invLn2N), Ops::set (shift));
+            const auto ki = Ops::bits (kd);
+            kd = kd - Ops::set (shift);
+            V r = Ops::fma (kd, Ops::set (negLn2HighN), v);
+            r = Ops::fma (kd, Ops::set (negLn2LowN), r);
+
+            V tail, scale;
+            Ops::lookUp (ki, tail, scale);
+
+            const V r2 = r * r;
+            const V low = Ops::fma (Ops::fma (r, Ops::set (c3), Ops::set (c2)), r2, r + tail);
+            const V tmp = Ops::fma (r2 * r2, Ops::fma (r, Ops::set (c5), Ops::set (c4)), low);
+            const V result = Ops::fma (scale, tmp, scale);
+
+            if (outside == 0)
+                Ops::store (y + i, result);
+            else
+            {
+                // Those lanes go to the library (read before y, which may be x, is written).
+                double inputs[width];
+                Ops::store (inputs, v);
+                Ops::store (y + i, result);
+                for (int k = 0; k < width; ++k)
+                    if ((outside & (1 << k)) != 0)
+                        y[i + k] = std::exp (inputs[k]);
+            }
+        }
+
+        for (; i < n; ++i)
+            y[i] = std::exp (x[i]);
+    }
 } // namespace ExpBlockKernel
