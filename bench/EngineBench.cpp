@@ -61,6 +61,31 @@ static void BM_PostProcessChain (benchmark::State& state)
 }
 BENCHMARK (BM_PostProcessChain);
 
+// The same chain as the engine runs it, 512 frames at a time.
+static void BM_PostProcessChainRuns (benchmark::State& state)
+{
+    stk::Stk::setSampleRate (48000.0);
+    RhodesChannel channel (&noLock, nullptr, RhodesChannel::createVoices (1));
+    constexpr int frames = 512;
+    std::vector<float> left (frames), right (frames);
+    float x = 0.1f;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            x = -x;
+            left[static_cast<size_t> (i)] = x, right[static_cast<size_t> (i)] = 0.5f * x;
+        }
+        channel.postProcessFrames (left.data(), right.data(), frames);
+        benchmark::DoNotOptimize (left.data());
+    }
+    state.SetItemsProcessed (state.iterations() * frames);
+    state.counters["ns_per_frame"] = benchmark::Counter (static_cast<double> (state.iterations() * frames),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_PostProcessChainRuns);
+
 // ns per frame of the whole engine at 48 kHz in 512-frame blocks, for a workload of 32 voices.
 static void engineBench (benchmark::State& state, const std::vector<EngineMidiEvent>& events, std::int64_t frames)
 {

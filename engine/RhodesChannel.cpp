@@ -212,6 +212,27 @@ void RhodesChannel::postProcessFrame (float* frame)
     SynthBase::Channel::postProcessFrame (frame);
 }
 
+void RhodesChannel::postProcessFrames (float* left, float* right, int numFrames)
+{
+    auto& fs = settings.front();
+    const auto* records = parameterStore->records;
+
+    for (int done = 0; done < numFrames;)
+    {
+        const int n = std::min (chunkFrames, numFrames - done);
+        std::fill_n (fs.volume, n, records[MainVolume].value.f);
+        std::fill_n (fs.driveLow, n, records[DriveLow].value.f);
+        std::fill_n (fs.driveMid, n, records[DriveMid].value.f);
+        std::fill_n (fs.driveHigh, n, records[DriveHigh].value.f);
+
+        reverb.tickBlock (left + done, right + done, fs.reverbLeft, fs.reverbRight, n);
+        shapeBands (fs.reverbLeft, fs.reverbRight, n, fs.volume, fs.driveLow, fs.driveMid, fs.driveHigh, left + done, right + done);
+        done += n;
+    }
+
+    SynthBase::Channel::postProcessFrame (nullptr);
+}
+
 void RhodesChannel::postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept
 {
     reverb.tick (frame[0], frame[1], 0);

@@ -50,6 +50,10 @@ public:
     void handleParameterChange (int index, JSParameterData value) override;
     void parseActionMessage (ActionMessage* message) override;
     void postProcessFrame (float* frame) override;
+
+    /** Runs numFrames frames in place through the post-processing chain with the current settings, as that
+        many postProcessFrame() calls would, a run of frames at a time. */
+    void postProcessFrames (float* left, float* right, int numFrames);
     void setSamplerate (double rate) override;
 
     /** All voices of a run of frames advance together in SIMD lanes; same output as the per-frame path. */

@@ -156,6 +156,34 @@ TEST_F (RhodesChannelTest, PostChainIsTheBandSplitAndDriveOfTheRoundedReverbOutp
     }
 }
 
+TEST_F (RhodesChannelTest, PostChainInRunsMatchesItFrameByFrame)
+{
+    // Runs shorter and longer than the channel's own (512 frames), and the reverb's (128).
+    RhodesChannel runs (&noLock, nullptr, RhodesChannel::createVoices (1));
+    RhodesChannel frames (&noLock, nullptr, RhodesChannel::createVoices (1));
+    for (auto* channel : { &runs, &frames })
+        channel->setParameter (DriveMid, 0.8f);
+
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-0.7f, 0.7f);
+    for (const int length : { 1, 100, 700, 129 })
+    {
+        std::vector<float> left (static_cast<std::size_t> (length)), right (left.size());
+        for (std::size_t i = 0; i < left.size(); ++i)
+            left[i] = noise (rng), right[i] = noise (rng);
+        std::vector<float> expectedLeft = left, expectedRight = right;
+
+        runs.postProcessFrames (left.data(), right.data(), length);
+        for (std::size_t i = 0; i < left.size(); ++i)
+        {
+            float frame[2] = { expectedLeft[i], expectedRight[i] };
+            frames.postProcessFrame (frame);
+            ASSERT_EQ (left[i], frame[0]) << "run of " << length << ", frame " << i;
+            ASSERT_EQ (right[i], frame[1]) << "run of " << length << ", frame " << i;
+        }
+    }
+}
+
 TEST_F (RhodesChannelTest, QuietSteadyInputComesOutThroughTheHalvedLowBand)
 {
     // A small constant input settles entirely in the low band, so the output is
