@@ -3,6 +3,7 @@
 #include "ExpBlock.h"
 #include "ParameterTables.h"
 #include "RhodesVoice.h"
+#include "WideVectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,6 +241,49 @@ void RhodesChannel::postProcess (float* frame, float volume, float driveLow, flo
     shapeBands (reverbOut, reverbOut + 1, 1, &volume, &driveLow, &driveMid, &driveHigh, frame, frame + 1);
 }
 
+namespace
+{
+    // Frame by frame and band by band, in loops across frames that vectorise: each band's drive argument
+    // x = band × drive, e^|x| for all of them at once, the curve sign(x) × (e^|x| − 1) (as drive() defines it)
+    // divided by a drive of 1 or more, and each side's sum with the low band halved, times volume × 1.7.
+    // bands holds six rows of `stride` values (low, mid and high of left and right), and is overwritten.
+    ORVEL_WIDE_VECTOR_CLONES void driveBands (double* __restrict bands, double* __restrict exponential, int stride,
+                                              const float* const* drives, const float* __restrict volume, int n,
+                                              float* __restrict left, float* __restrict right) noexcept
+    {
+        for (int j = 0; j < 6; ++j)
+        {
+            double* __restrict x = bands + j * stride;
+            double* __restrict e = exponential + j * stride;
+            const float* __restrict d = drives[j / 2];
+            for (int i = 0; i < n; ++i)
+            {
+                x[i] = x[i] * static_cast<double> (d[i]);
+                e[i] = x[i] >= 0.0 ? x[i] : -x[i];
+            }
+            ExpBlock::compute (e, e, n);
+
+            // Dividing by 1 changes nothing, so every frame divides by its drive or by 1.
+            for (int i = 0; i < n; ++i)
+            {
+                const double y = x[i] >= 0.0 ? e[i] - 1.0 : 1.0 - e[i];
+                const double dv = d[i];
+                x[i] = y / (dv >= 1.0 ? dv : 1.0);
+            }
+        }
+
+        for (int side = 0; side < 2; ++side)
+        {
+            const double* __restrict low = bands + side * stride;
+            const double* __restrict mid = bands + (2 + side) * stride;
+            const double* __restrict high = bands + (4 + side) * stride;
+            float* __restrict out = side == 0 ? left : right;
+            for (int i = 0; i < n; ++i)
+                out[i] = static_cast<float> (low[i] * 0.5 + mid[i] + high[i]) * volume[i] * 1.7f;
+        }
+    }
+} // namespace
+
 void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRight, int numFrames, const float* volume,
                                 const float* driveLow, const float* driveMid, const float* driveHigh, float* left,
                                 float* right) noexcept
@@ -255,11 +299,9 @@ void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRi
     const Stereo lc { l.lowCoefficient, r.lowCoefficient }, hc { l.highCoefficient, r.highCoefficient };
     const Stereo lowGain { l.lowGain, r.lowGain }, midGain { l.midGain, r.midGain }, highGain { l.highGain, r.highGain };
 
-    // The six drive arguments of each frame (band × drive, per band and side), then all their exponentials at
-    // once, then the drive curve, sum and volume of each frame.
-    double* argument = settings.front().driveArgument;
-    double* exponential = settings.front().driveExponential;
-    constexpr int perFrame = 6;
+    // The six bands of each frame (low, mid, high of each side), band after band.
+    double* bands = settings.front().driveArgument;
+    constexpr int stride = chunkFrames;
 
     for (int i = 0; i < numFrames; ++i)
     {
@@ -272,40 +314,13 @@ void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRi
         mid *= midGain;
         high *= highGain;
 
-        const double bands[perFrame] = { low[0], low[1], mid[0], mid[1], high[0], high[1] };
-        const double drives[3] = { driveLow[i], driveMid[i], driveHigh[i] };
-        for (int j = 0; j < perFrame; ++j)
-        {
-            const double x = bands[j] * drives[j / 2];
-            argument[i * perFrame + j] = x;
-            exponential[i * perFrame + j] = x >= 0.0 ? x : -x;
-        }
+        bands[i] = low[0], bands[stride + i] = low[1];
+        bands[2 * stride + i] = mid[0], bands[3 * stride + i] = mid[1];
+        bands[4 * stride + i] = high[0], bands[5 * stride + i] = high[1];
     }
 
-    ExpBlock::compute (exponential, exponential, numFrames * perFrame);
-
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const double drives[3] = { driveLow[i], driveMid[i], driveHigh[i] };
-        double bands[perFrame];
-        for (int j = 0; j < perFrame; ++j)
-        {
-            // drive(): sign(x) × (e^|x| − 1), then divided by a drive of 1 or more.
-            const double x = argument[i * perFrame + j], e = exponential[i * perFrame + j];
-            const double d = drives[j / 2];
-            double y = x >= 0.0 ? e - 1.0 : 1.0 - e;
-            if (d >= 1.0)
-                y /= d;
-            bands[j] = y;
-        }
-
-        float* out[2] = { left + i, right + i };
-        for (int side = 0; side < 2; ++side)
-        {
-            const auto sum = static_cast<float> (bands[side] * 0.5 + bands[2 + side] + bands[4 + side]);
-            *out[side] = sum * volume[i] * 1.7f;
-        }
-    }
+    const float* drives[3] = { driveLow, driveMid, driveHigh };
+    driveBands (bands, settings.front().driveExponential, stride, drives, volume, numFrames, left, right);
 
     for (int k = 0; k < 4; ++k)
         l.lowStage[k] = p[k][0], r.lowStage[k] = p[k][1], l.highStage[k] = q[k][0], r.highStage[k] = q[k][1];
