@@ -207,10 +207,7 @@ double RhodesChannel::drive (double band, double d) noexcept
 
 void RhodesChannel::postProcessFrame (float* frame)
 {
-    const auto* records = parameterStore->records;
-    postProcess (frame, records[MainVolume].value.f, records[DriveLow].value.f, records[DriveMid].value.f,
-                 records[DriveHigh].value.f);
-    SynthBase::Channel::postProcessFrame (frame);
+    postProcessFrames (frame, frame + 1, 1);
 }
 
 void RhodesChannel::postProcessFrames (float* left, float* right, int numFrames)
@@ -225,20 +222,11 @@ void RhodesChannel::postProcessFrames (float* left, float* right, int numFrames)
         std::fill_n (fs.driveLow, n, records[DriveLow].value.f);
         std::fill_n (fs.driveMid, n, records[DriveMid].value.f);
         std::fill_n (fs.driveHigh, n, records[DriveHigh].value.f);
-
-        reverb.tickBlock (left + done, right + done, fs.reverbLeft, fs.reverbRight, n);
-        shapeBands (fs.reverbLeft, fs.reverbRight, n, fs.volume, fs.driveLow, fs.driveMid, fs.driveHigh, left + done, right + done);
+        postProcessRun (left + done, right + done, n, left + done, right + done);
         done += n;
     }
 
     SynthBase::Channel::postProcessFrame (nullptr);
-}
-
-void RhodesChannel::postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept
-{
-    reverb.tick (frame[0], frame[1], 0);
-    const double reverbOut[2] = { reverb.lastOut()[0], reverb.lastOut()[1] };
-    shapeBands (reverbOut, reverbOut + 1, 1, &volume, &driveLow, &driveMid, &driveHigh, frame, frame + 1);
 }
 
 namespace
@@ -284,10 +272,13 @@ namespace
     }
 } // namespace
 
-void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRight, int numFrames, const float* volume,
-                                const float* driveLow, const float* driveMid, const float* driveHigh, float* left,
-                                float* right) noexcept
+void RhodesChannel::postProcessRun (const float* inputLeft, const float* inputRight, int numFrames, float* left, float* right) noexcept
 {
+    auto& fs = settings.front();
+    reverb.tickBlock (inputLeft, inputRight, fs.reverbLeft, fs.reverbRight, numFrames);
+    const double* reverbLeft = fs.reverbLeft;
+    const double* reverbRight = fs.reverbRight;
+
     // Both sides' band-split state as pairs for the run.
     BandSplitState& l = bandSplitLeft;
     BandSplitState& r = bandSplitRight;
@@ -300,7 +291,7 @@ void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRi
     const Stereo lowGain { l.lowGain, r.lowGain }, midGain { l.midGain, r.midGain }, highGain { l.highGain, r.highGain };
 
     // The six bands of each frame (low, mid, high of each side), band after band.
-    double* bands = settings.front().driveArgument;
+    double* bands = fs.driveArgument;
     constexpr int stride = chunkFrames;
 
     for (int i = 0; i < numFrames; ++i)
@@ -319,8 +310,8 @@ void RhodesChannel::shapeBands (const double* reverbLeft, const double* reverbRi
         bands[4 * stride + i] = high[0], bands[5 * stride + i] = high[1];
     }
 
-    const float* drives[3] = { driveLow, driveMid, driveHigh };
-    driveBands (bands, settings.front().driveExponential, stride, drives, volume, numFrames, left, right);
+    const float* drives[3] = { fs.driveLow, fs.driveMid, fs.driveHigh };
+    driveBands (bands, fs.driveExponential, stride, drives, fs.volume, numFrames, left, right);
 
     for (int k = 0; k < 4; ++k)
         l.lowStage[k] = p[k][0], r.lowStage[k] = p[k][1], l.highStage[k] = q[k][0], r.highStage[k] = q[k][1];
@@ -435,10 +426,7 @@ void RhodesChannel::renderFrames (std::uint64_t firstFrame, int numFrames, float
         RhodesVoiceBank::sumLanes (laneLeft.data(), capacity, lanes, runLength, fs.sumLeft);
         RhodesVoiceBank::sumLanes (laneRight.data(), capacity, lanes, runLength, fs.sumRight);
 
-        reverb.tickBlock (fs.sumLeft, fs.sumRight, fs.reverbLeft, fs.reverbRight, runLength);
-
-        float* runRight = right != nullptr ? right + done : fs.discarded;
-        shapeBands (fs.reverbLeft, fs.reverbRight, runLength, fs.volume, fs.driveLow, fs.driveMid, fs.driveHigh, left + done, runRight);
+        postProcessRun (fs.sumLeft, fs.sumRight, runLength, left + done, right != nullptr ? right + done : fs.discarded);
         SynthBase::Channel::postProcessFrame (nullptr);
 
         // Finished voices go to the free list in the order the voice loop would have put them there, holding

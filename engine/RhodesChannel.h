@@ -96,13 +96,9 @@ private:
     BandSplitState bandSplitLeft;
     BandSplitState bandSplitRight;
 
-    /** The output of the post-processing chain for one frame, with the settings of that frame. */
-    void postProcess (float* frame, float volume, float driveLow, float driveMid, float driveHigh) noexcept;
-
-    /** The part of the chain after the reverb for a run of at most chunkFrames frames: band split, drive and
-        volume. */
-    void shapeBands (const double* reverbLeft, const double* reverbRight, int numFrames, const float* volume,
-                     const float* driveLow, const float* driveMid, const float* driveHigh, float* left, float* right) noexcept;
+    /** The post-processing chain for a run of at most chunkFrames frames, with the volume and drive settings of
+        each frame in the run's settings arrays. The output may be the input. */
+    void postProcessRun (const float* inputLeft, const float* inputRight, int numFrames, float* left, float* right) noexcept;
 
     // Frames rendered in one go by the voice bank; longer runs are split.
     static constexpr int chunkFrames = 512;
