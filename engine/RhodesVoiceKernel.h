@@ -275,31 +275,47 @@ namespace
         }
     };
 
+    // The pieces of one frame of tick (0) and tick (1), shared by the full step and the stretch loop.
+
+    // The modulator's output as the carrier's phase offset: gain1 × e1 × out × control1.
+    inline dvec modulation (dvec gain1, dvec e1, dvec op1Out, dvec control1) noexcept { return gain1 * e1 * op1Out * control1; }
+
+    // The one-pole low-pass of the carrier, and the held sample it gives.
+    inline dvec lowpassHold (dvec c, dvec gain, dvec pole, dvec& state, dvec levelScale) noexcept
+    {
+        state = gain * c + pole * state;
+        return roundToFloat (state) * levelScale;
+    }
+
+    // Left wobble at the vibrato's phase, right at the offset phase one step later.
+    inline void wobble (dvec& vibTime, dvec wobbleRate, dvec offsetTime, const double* pairs, dvec& vibOut, dvec& vibRTime,
+                        dvec& vibROut) noexcept
+    {
+        vibOut = sineTick (vibTime, wobbleRate, pairs);
+        vibRTime = offsetTime + vibTime;
+        vibROut = sineTick (vibRTime, wobbleRate, pairs);
+    }
+
+    inline dvec side (dvec held, dvec vib, dvec depth) noexcept { return held * (1.0 + vib * depth) * 0.5; }
+
     inline void frameStep (GroupState& s, const RunConstants& k, const double* pairs, dvec depth, dvec wobbleRate, dvec offsetTime,
                            dvec& left, dvec& right) noexcept
     {
         const dvec e1 = s.e1.tick();
         s.op1Out = sineTick (s.op1Time, s.op1Rate, pairs);
+        const dvec m = modulation (s.gain1, e1, s.op1Out, s.control1);
 
-        const dvec m = s.gain1 * e1 * s.op1Out * s.control1;
         s.op0Time += (m - s.op0PhaseOffset) * tableSize;
         s.op0PhaseOffset = m;
 
         const dvec e0 = s.e0.tick();
         s.op0Out = sineTick (s.op0Time, s.op0Rate, pairs);
-
         const dvec c = roundToFloat (k.carrierScale * e0 * s.op0Out);
-        const dvec y = s.lowpassGain * c + s.lowpassPole * s.lowpassState;
-        s.lowpassState = y;
-        s.heldSample = roundToFloat (y) * k.levelScale;
+        s.heldSample = lowpassHold (c, s.lowpassGain, s.lowpassPole, s.lowpassState, k.levelScale);
 
-        // Left wobble at the vibrato's phase, right at the offset phase one step later.
-        s.vibOut = sineTick (s.vibTime, wobbleRate, pairs);
-        s.vibRTime = offsetTime + s.vibTime;
-        s.vibROut = sineTick (s.vibRTime, wobbleRate, pairs);
-
-        left = s.heldSample * (1.0 + s.vibOut * depth) * 0.5;
-        right = s.heldSample * (1.0 + s.vibROut * depth) * 0.5;
+        wobble (s.vibTime, wobbleRate, offsetTime, pairs, s.vibOut, s.vibRTime, s.vibROut);
+        left = side (s.heldSample, s.vibOut, depth);
+        right = side (s.heldSample, s.vibROut, depth);
     }
 
     // One group of lanes: its state, and the steps of a run of frames.
@@ -368,7 +384,7 @@ namespace
             auto modulatorStep = [&] {
                 e1 = e1 - e1Step;
                 op1Out = sineTick (op1Time, op1Rate, pairs);
-                return gain1 * (e1 * e1) * op1Out * control1;
+                return modulation (gain1, e1 * e1, op1Out, control1);
             };
 
             dvec m = frame < stop ? modulatorStep() : dvec {};
@@ -376,25 +392,18 @@ namespace
             {
                 const dvec nextM = frame + 1 < stop ? modulatorStep() : m;
 
-                const dvec wobbleRate = broadcast (a.wobbleRate[frame]);
-                vibOut = sineTick (vibTime, wobbleRate, pairs);
-                vibRTime = broadcast (a.offsetTime[frame]) + vibTime;
-                vibROut = sineTick (vibRTime, wobbleRate, pairs);
+                wobble (vibTime, broadcast (a.wobbleRate[frame]), broadcast (a.offsetTime[frame]), pairs, vibOut, vibRTime, vibROut);
 
                 op0Time += (m - op0PhaseOffset) * tableSize;
                 op0PhaseOffset = m;
-
                 e0 = e0 - e0Step;
                 op0Out = sineTick (op0Time, op0Rate, pairs);
-
                 const dvec c = roundToFloat (constants.carrierScale * (e0 * e0) * op0Out);
-                const dvec y = lowpassGain * c + lowpassPole * lowpassState;
-                lowpassState = y;
-                heldSample = roundToFloat (y) * constants.levelScale;
+                heldSample = lowpassHold (c, lowpassGain, lowpassPole, lowpassState, constants.levelScale);
 
                 const dvec depth = broadcast (a.depth[frame]);
-                const fvec lf = __builtin_convertvector (heldSample * (1.0 + vibOut * depth) * 0.5, fvec);
-                const fvec rf = __builtin_convertvector (heldSample * (1.0 + vibROut * depth) * 0.5, fvec);
+                const fvec lf = __builtin_convertvector (side (heldSample, vibOut, depth), fvec);
+                const fvec rf = __builtin_convertvector (side (heldSample, vibROut, depth), fvec);
                 __builtin_memcpy (l, &lf, sizeof (lf));
                 __builtin_memcpy (r, &rf, sizeof (rf));
 
