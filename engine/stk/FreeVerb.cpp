@@ -79,45 +79,22 @@ ORVEL_WIDE_VECTOR_CLONES void FreeVerb::combsRun (int n) noexcept
         delays[c]->peekOutputs (runComb[c], static_cast<std::size_t> (n));
 
     // The damping low-passes are recursive: eight at a time advance frame by frame side by side, so that their
-    // dependency chains overlap instead of following one another. They normally share their coefficients,
-    // which then stay in registers with the eight states.
-    bool shared = true;
-    for (int c = 1; c < lines; ++c)
-        shared = shared && lowpasses[c]->getGain() == lowpasses[0]->getGain() && lowpasses[c]->getB0() == lowpasses[0]->getB0()
-              && lowpasses[c]->getA1() == lowpasses[0]->getA1();
-
+    // dependency chains overlap instead of following one another. update() gives all of them the same
+    // coefficients, which stay in registers with the eight states.
+    const double g = combLowpassL[0].getGain(), b = combLowpassL[0].getB0(), a = combLowpassL[0].getA1();
     constexpr int side = 8;
     for (int first = 0; first < lines; first += side)
     {
-        double gain[side], b0[side], a1[side], y[side];
-        for (int c = 0; c < side; ++c)
-        {
-            const OnePole& lp = *lowpasses[first + c];
-            gain[c] = lp.getGain(), b0[c] = lp.getB0(), a1[c] = lp.getA1(), y[c] = lp.getState();
-        }
-
+        double y[side];
         double* x[side];
         for (int c = 0; c < side; ++c)
-            x[c] = runComb[first + c];
+            y[c] = lowpasses[first + c]->getState(), x[c] = runComb[first + c];
 
-        if (shared)
+        for (int i = 0; i < n; ++i)
         {
-            const double g = gain[0], b = b0[0], a = a1[0];
-            for (int i = 0; i < n; ++i)
-            {
 #pragma GCC unroll 8
-                for (int c = 0; c < side; ++c)
-                    x[c][i] = y[c] = b * (g * x[c][i]) - a * y[c];
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-#pragma GCC unroll 8
-                for (int c = 0; c < side; ++c)
-                    x[c][i] = y[c] = b0[c] * (gain[c] * x[c][i]) - a1[c] * y[c];
-            }
+            for (int c = 0; c < side; ++c)
+                x[c][i] = y[c] = b * (g * x[c][i]) - a * y[c];
         }
 
         for (int c = 0; c < side; ++c)
