@@ -160,8 +160,8 @@ namespace
 #endif
     }
 
-    // One oscillator step per lane (SineWave::tick) on a table of (t[i], t[i + 1] − t[i]) pairs.
-    inline dvec sineTick (dvec& time, dvec rate, const double* pairs) noexcept
+    // Brings every lane's position into [0, table size), as SineWave::tick does before its look-up.
+    inline void wrapIntoTable (dvec& time) noexcept
     {
         // Almost always already in range: one test for both directions.
         if (anyOutsideTable (time))
@@ -171,42 +171,109 @@ namespace
             while (any (time >= tableSize))
                 time = time >= tableSize ? time - tableSize : time;
         }
+    }
 
+    // The table entries of a look-up: every lane's index, and the (t[i], t[i + 1] − t[i]) pairs read for them.
+    struct TableEntries
+    {
 #if ORVEL_KERNEL_LANES == 8 && defined(__AVX512DQ__)
-        // Positions lie in [0, 2048): truncation is exact both ways, and twice the index addresses the pair.
-        const __m512d t = reinterpret_cast<__m512d> (time);
-        const __m256i index = _mm512_cvttpd_epi32 (t);
-        const dvec alpha = time - reinterpret_cast<dvec> (_mm512_roundscale_pd (t, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
-        const __m256i twice = _mm256_add_epi32 (index, index);
-        const dvec start = reinterpret_cast<dvec> (_mm512_i32gather_pd (twice, pairs, 8));
-        const dvec step = reinterpret_cast<dvec> (_mm512_i32gather_pd (twice, pairs + 1, 8));
+        using Index = __m256i;
 #elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
-        const __m256d t = reinterpret_cast<__m256d> (time);
-        const __m128i index = _mm256_cvttpd_epi32 (t);
-        const dvec alpha = time - reinterpret_cast<dvec> (_mm256_round_pd (t, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
-        alignas (16) unsigned int offsets[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (offsets), _mm_add_epi32 (index, index));
-
-        // Two pairs per 256-bit register, then split into starts and steps.
-        const __m256d a = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (pairs + offsets[0])),
-                                                _mm_loadu_pd (pairs + offsets[2]), 1);
-        const __m256d b = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (pairs + offsets[1])),
-                                                _mm_loadu_pd (pairs + offsets[3]), 1);
-        const dvec start = reinterpret_cast<dvec> (_mm256_unpacklo_pd (a, b));
-        const dvec step = reinterpret_cast<dvec> (_mm256_unpackhi_pd (a, b));
+        using Index = __m128i;
 #else
-        const mvec index = __builtin_convertvector (time, mvec);
-        const dvec alpha = time - __builtin_convertvector (index, dvec);
-        dvec start, step;
-        for (int k = 0; k < lanes; ++k)
-        {
-            start[k] = pairs[2 * index[k]];
-            step[k] = pairs[2 * index[k] + 1];
-        }
+        using Index = mvec;
 #endif
+        Index index;
+        dvec start, step;
 
+        // Positions lie in [0, 2048): truncation is exact both ways.
+        static Index indexOf (dvec time) noexcept
+        {
+#if ORVEL_KERNEL_LANES == 8 && defined(__AVX512DQ__)
+            return _mm512_cvttpd_epi32 (reinterpret_cast<__m512d> (time));
+#elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
+            return _mm256_cvttpd_epi32 (reinterpret_cast<__m256d> (time));
+#else
+            return __builtin_convertvector (time, mvec);
+#endif
+        }
+
+        static dvec fraction (dvec time) noexcept
+        {
+#if ORVEL_KERNEL_LANES == 8 && defined(__AVX512F__)
+            return time - reinterpret_cast<dvec> (
+                       _mm512_roundscale_pd (reinterpret_cast<__m512d> (time), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+#elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
+            return time - reinterpret_cast<dvec> (
+                       _mm256_round_pd (reinterpret_cast<__m256d> (time), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+#else
+            return time - __builtin_convertvector (__builtin_convertvector (time, mvec), dvec);
+#endif
+        }
+
+        static bool same (Index a, Index b) noexcept
+        {
+#if ORVEL_KERNEL_LANES == 8 && defined(__AVX512DQ__)
+            return _mm256_cmpeq_epi32_mask (a, b) == 0xff;
+#elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
+            return _mm_movemask_epi8 (_mm_cmpeq_epi32 (a, b)) == 0xffff;
+#else
+            return all (a == b);
+#endif
+        }
+
+        void read (Index i, const double* pairs) noexcept
+        {
+            index = i;
+#if ORVEL_KERNEL_LANES == 8 && defined(__AVX512DQ__)
+            // Twice the index addresses the pair.
+            const __m256i twice = _mm256_add_epi32 (i, i);
+            start = reinterpret_cast<dvec> (_mm512_i32gather_pd (twice, pairs, 8));
+            step = reinterpret_cast<dvec> (_mm512_i32gather_pd (twice, pairs + 1, 8));
+#elif ORVEL_KERNEL_LANES == 4 && defined(__AVX__)
+            alignas (16) unsigned int offsets[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (offsets), _mm_add_epi32 (i, i));
+
+            // Two pairs per 256-bit register, then split into starts and steps.
+            const __m256d a = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (pairs + offsets[0])),
+                                                    _mm_loadu_pd (pairs + offsets[2]), 1);
+            const __m256d b = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (pairs + offsets[1])),
+                                                    _mm_loadu_pd (pairs + offsets[3]), 1);
+            start = reinterpret_cast<dvec> (_mm256_unpacklo_pd (a, b));
+            step = reinterpret_cast<dvec> (_mm256_unpackhi_pd (a, b));
+#else
+            for (int k = 0; k < lanes; ++k)
+            {
+                start[k] = pairs[2 * i[k]];
+                step[k] = pairs[2 * i[k] + 1];
+            }
+#endif
+        }
+    };
+
+    // One oscillator step per lane (SineWave::tick) on a table of (t[i], t[i + 1] − t[i]) pairs.
+    inline dvec sineTick (dvec& time, dvec rate, const double* pairs) noexcept
+    {
+        wrapIntoTable (time);
+        const TableEntries::Index index = TableEntries::indexOf (time);
+        const dvec alpha = TableEntries::fraction (time);
+        TableEntries entries;
+        entries.read (index, pairs);
         time += rate;
-        return start + alpha * step;
+        return entries.start + alpha * entries.step;
+    }
+
+    // The same step for a slow oscillator, whose lanes mostly stay on the entries of the previous step:
+    // those are read again only when some lane has moved on.
+    inline dvec slowSineTick (dvec& time, dvec rate, const double* pairs, TableEntries& entries) noexcept
+    {
+        wrapIntoTable (time);
+        const TableEntries::Index index = TableEntries::indexOf (time);
+        const dvec alpha = TableEntries::fraction (time);
+        if (! TableEntries::same (index, entries.index))
+            entries.read (index, pairs);
+        time += rate;
+        return entries.start + alpha * entries.step;
     }
 
     inline dvec roundToFloat (dvec x) noexcept
@@ -287,19 +354,36 @@ namespace
         return roundToFloat (state) * levelScale;
     }
 
-    // Left wobble at the vibrato's phase, right at the offset phase one step later.
-    inline void wobble (dvec& vibTime, dvec wobbleRate, dvec offsetTime, const double* pairs, dvec& vibOut, dvec& vibRTime,
-                        dvec& vibROut) noexcept
+    // The table entries the two wobble oscillators read last.
+    struct WobbleEntries
     {
+        TableEntries left, right;
+
+        // Makes the next look-ups read the table (no position has index −1).
+        void forget() noexcept { left.index = right.index = TableEntries::indexOf (broadcast (-1.0)); }
+    };
+
+    // Left wobble at the vibrato's phase, right at the offset phase one step later.
+    inline void wobble (dvec& vibTime, dvec wobbleRate, dvec offsetTime, const double* pairs, WobbleEntries& entries,
+                        dvec& vibOut, dvec& vibRTime, dvec& vibROut) noexcept
+    {
+#if ORVEL_KERNEL_LANES == 8
+        // The eight-lane build's gathers cost less than the test: it always reads.
+        (void) entries;
         vibOut = sineTick (vibTime, wobbleRate, pairs);
         vibRTime = offsetTime + vibTime;
         vibROut = sineTick (vibRTime, wobbleRate, pairs);
+#else
+        vibOut = slowSineTick (vibTime, wobbleRate, pairs, entries.left);
+        vibRTime = offsetTime + vibTime;
+        vibROut = slowSineTick (vibRTime, wobbleRate, pairs, entries.right);
+#endif
     }
 
     inline dvec side (dvec held, dvec vib, dvec depth) noexcept { return held * (1.0 + vib * depth) * 0.5; }
 
-    inline void frameStep (GroupState& s, const RunConstants& k, const double* pairs, dvec depth, dvec wobbleRate, dvec offsetTime,
-                           dvec& left, dvec& right) noexcept
+    inline void frameStep (GroupState& s, const RunConstants& k, const double* pairs, WobbleEntries& entries, dvec depth,
+                           dvec wobbleRate, dvec offsetTime, dvec& left, dvec& right) noexcept
     {
         const dvec e1 = s.e1.tick();
         s.op1Out = sineTick (s.op1Time, s.op1Rate, pairs);
@@ -313,7 +397,7 @@ namespace
         const dvec c = roundToFloat (k.carrierScale * e0 * s.op0Out);
         s.heldSample = lowpassHold (c, s.lowpassGain, s.lowpassPole, s.lowpassState, k.levelScale);
 
-        wobble (s.vibTime, wobbleRate, offsetTime, pairs, s.vibOut, s.vibRTime, s.vibROut);
+        wobble (s.vibTime, wobbleRate, offsetTime, pairs, entries, s.vibOut, s.vibRTime, s.vibROut);
         left = side (s.heldSample, s.vibOut, depth);
         right = side (s.heldSample, s.vibROut, depth);
     }
@@ -329,6 +413,7 @@ namespace
 
         GroupState s;
         RunConstants constants;
+        WobbleEntries wobbleEntries;
         mvec finished;
 
         void begin (const RhodesVoiceBank::RenderGroupArgs& a, int group) noexcept
@@ -337,6 +422,7 @@ namespace
             left = a.left, right = a.right, finishFrame = a.finishFrame;
             forEachField (s, [&] (int f, dvec& x) { x = load (data + f * capacity + first); });
             constants = RunConstants (s);
+            wobbleEntries.forget();
             finished = s.e0.state == broadcast (4.0); // never the case for a sounding voice; kept for safety
         }
 
@@ -359,7 +445,7 @@ namespace
         void step (const RhodesVoiceBank::RenderGroupArgs& a, int frame) noexcept
         {
             dvec l, r;
-            frameStep (s, constants, pairs, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
+            frameStep (s, constants, pairs, wobbleEntries, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
                        broadcast (a.offsetTime[frame]), l, r);
             emit (frame, l, r);
         }
@@ -392,7 +478,8 @@ namespace
             {
                 const dvec nextM = frame + 1 < stop ? modulatorStep() : m;
 
-                wobble (vibTime, broadcast (a.wobbleRate[frame]), broadcast (a.offsetTime[frame]), pairs, vibOut, vibRTime, vibROut);
+                wobble (vibTime, broadcast (a.wobbleRate[frame]), broadcast (a.offsetTime[frame]), pairs, wobbleEntries, vibOut,
+                        vibRTime, vibROut);
 
                 op0Time += (m - op0PhaseOffset) * tableSize;
                 op0PhaseOffset = m;
@@ -451,7 +538,7 @@ namespace
             {
                 const GroupState before = s;
                 dvec l, r;
-                frameStep (s, constants, pairs, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
+                frameStep (s, constants, pairs, wobbleEntries, broadcast (a.depth[frame]), broadcast (a.wobbleRate[frame]),
                                   broadcast (a.offsetTime[frame]), l, r);
                 keepFinished (s, before, finished);
                 // A finished lane adds nothing any more: +0 leaves every sum as it was.
