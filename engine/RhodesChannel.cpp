@@ -118,6 +118,7 @@ void RhodesChannel::parseActionMessage (ActionMessage* message)
 
 void RhodesChannel::actionNoteOn (ActionMessage* message)
 {
+    syncVoices();
     auto* voice = getVoiceForNoteOn (message->note);
 
     if (voice != nullptr && ! voice->isNoteOn())
@@ -130,12 +131,14 @@ void RhodesChannel::actionNoteOn (ActionMessage* message)
 
 void RhodesChannel::actionNoteOff (ActionMessage* message)
 {
+    syncVoices();
     if (auto* voice = getVoiceForNoteOff (message->note))
         voice->noteOff();
 }
 
 void RhodesChannel::actionSustainPedal (ActionMessage* message)
 {
+    syncVoices();
     setSustain (static_cast<float> (message->value));
 }
 
@@ -151,6 +154,7 @@ void RhodesChannel::setBandSplitCoefficients (double rate)
 
 void RhodesChannel::setSamplerate (double rate)
 {
+    syncVoices();
     SynthBase::Channel::setSamplerate (rate);
 
     if (rate > 0.0 && rate != stk::Stk::sampleRate())
@@ -329,6 +333,7 @@ void RhodesChannel::wobbleSettings (double& depth, double& wobbleRate, double& p
 
 void RhodesChannel::renderVoices (float* frame)
 {
+    syncVoices();
     double depth, wobbleRate, phaseOffset;
     wobbleSettings (depth, wobbleRate, phaseOffset);
 
@@ -354,6 +359,21 @@ void RhodesChannel::applyWobble (stk::Rhodey& tine, double depth, double wobbleR
     tine.vibrato.rate = wobbleRate;
     tine.vibratoRight.rate = wobbleRate;
     tine.stereoPhaseOffset = phaseOffset;
+}
+
+SynthBase::Voice* RhodesChannel::getBusyVoice (int n)
+{
+    syncVoices();
+    return SynthBase::Channel::getBusyVoice (n);
+}
+
+void RhodesChannel::syncVoices() noexcept
+{
+    if (lanesHoldVoices)
+    {
+        bank.checkIn();
+        lanesHoldVoices = false;
+    }
 }
 
 void RhodesChannel::checkOutBusyVoices()
@@ -412,11 +432,19 @@ void RhodesChannel::renderFrames (std::uint64_t firstFrame, int numFrames, float
             fs.driveHigh[i] = records[DriveHigh].value.f;
         }
 
-        // Every busy voice renders the whole run in its lane.
-        checkOutBusyVoices();
+        // Every busy voice renders the whole run in its lane. The lanes are filled again only when something
+        // took the voices back, or when a rate change rescaled their generators.
+        const unsigned long rateChanges = stk::Stk::sampleRateChanges();
+        if (rateChanges != lanesRateChanges)
+            syncVoices();
+        if (! lanesHoldVoices)
+        {
+            checkOutBusyVoices();
+            lanesRateChanges = rateChanges;
+        }
         const int lanes = bank.size();
         bank.render (runLength, fs.depth, fs.wobbleRate, fs.offsetTime, laneLeft.data(), laneRight.data(), finishFrame.data());
-        bank.checkIn();
+        lanesHoldVoices = true;
 
         bool anyFinished = false;
         for (int lane = 0; lane < lanes; ++lane)
@@ -433,6 +461,7 @@ void RhodesChannel::renderFrames (std::uint64_t firstFrame, int numFrames, float
         // the settings of the frame they finished at.
         if (anyFinished)
         {
+            syncVoices();
             finishOrder.clear();
             for (int lane = 0; lane < lanes; ++lane)
                 if (finishFrame[static_cast<size_t> (lane)] >= 0)

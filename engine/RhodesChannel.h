@@ -59,6 +59,9 @@ public:
     /** All voices of a run of frames advance together in SIMD lanes; same output as the per-frame path. */
     void renderFrames (std::uint64_t firstFrame, int numFrames, float* left, float* right) override;
 
+    /** The busy voice, with its generator's state up to date. */
+    SynthBase::Voice* getBusyVoice (int n) override;
+
     const stk::FreeVerb& getReverb() const noexcept { return reverb; }
     const BandSplitState& getBandSplit (int side) const noexcept { return side == 0 ? bandSplitLeft : bandSplitRight; }
 
@@ -83,6 +86,10 @@ private:
     /** Copies the busy voices, in list order, into the bank's lanes. */
     void checkOutBusyVoices();
 
+    /** Writes the lanes back into the voices when the lanes hold their newest state. Everything that reads or
+        changes a voice's generator, or the order of the busy voices, calls this first. */
+    void syncVoices() noexcept;
+
     /** Gives a generator the wobble settings the voice loop would have set on it. */
     static void applyWobble (stk::Rhodey& tine, double depth, double wobbleRate, double phaseOffset) noexcept;
 
@@ -105,6 +112,11 @@ private:
 
     RhodesVoiceBank bank;
     std::vector<RhodesVoice*> laneVoices;
+
+    // Between runs the busy voices stay in the bank's lanes, unless something needed them back: copying them
+    // out and in for every block costs more than a small block's sound.
+    bool lanesHoldVoices = false;
+    unsigned long lanesRateChanges = 0;
 
     // Per-frame settings and per-lane output of one chunk, sized once.
     struct FrameSettings

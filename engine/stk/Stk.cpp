@@ -15,6 +15,7 @@ namespace
     // The process-wide state. The rate is atomic so that the audio path reads it without waiting; the
     // alert list is guarded by a mutex that only construction, destruction and rate changes take.
     std::atomic<double> processRate { 44100.0 };
+    std::atomic<unsigned long> rateChanges { 0 };
 
     std::mutex& alertMutex()
     {
@@ -38,6 +39,11 @@ double Stk::sampleRate() noexcept
     return processRate.load (std::memory_order_relaxed);
 }
 
+unsigned long Stk::sampleRateChanges() noexcept
+{
+    return rateChanges.load (std::memory_order_acquire);
+}
+
 void Stk::setSampleRate (double newRate)
 {
     std::lock_guard<std::mutex> lock (alertMutex());
@@ -49,6 +55,7 @@ void Stk::setSampleRate (double newRate)
 
         for (auto* object : alertList())
             object->sampleRateChanged (newRate, oldRate);
+        rateChanges.fetch_add (1, std::memory_order_release);
     }
 }
 

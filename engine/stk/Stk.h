@@ -46,6 +46,9 @@ public:
         registration order. Serialised against object creation and destruction on other threads. */
     static void setSampleRate (double newRate);
 
+    /** How many times the process-wide rate has changed so far (objects holding copies of rates compare it). */
+    static unsigned long sampleRateChanges() noexcept;
+
     /** Writes a newline, the message and a newline to standard error. */
     static void handleError (const std::string& message, StkError::Type type);
 

@@ -276,6 +276,55 @@ TEST_P (FastVoiceLoops, MatchTheGenericOneBitForBit)
     EXPECT_GT (simd.getNumBusyVoices(), 0);
 }
 
+TEST_F (RhodesChannelTest, VoicesKeptInLanesBetweenBlocksFollowRateChangesAndInspection)
+{
+    // The block renderer keeps the voices in its lanes from block to block. Each kind of message on its own,
+    // a rate change made elsewhere in the process (another instance being built), which rescales the
+    // generators, and reading a voice must all find the voices' newest state: as with the per-frame path,
+    // which always works on the generators.
+    RhodesChannel blocks (&noLock, nullptr, RhodesChannel::createVoices());
+    RhodesChannel frames (&noLock, nullptr, RhodesChannel::createVoices());
+    for (auto* ch : { &blocks, &frames })
+    {
+        for (int k = 0; k < 6; ++k)
+            ch->midiIn (0x90, static_cast<unsigned char> (48 + 5 * k), 100, 3 * k, true);
+        ch->startBlock (0);
+    }
+
+    const int blockSize = 64;
+    float l[blockSize], r[blockSize];
+    for (int block = 0; block < 40; ++block)
+    {
+        if (block == 20)
+            stk::Stk::setSampleRate (48000.0);
+        if (block > 0)
+            for (auto* ch : { &blocks, &frames })
+            {
+                if (block == 8)
+                    ch->midiIn (0x80, 53, 0, 5, true);
+                if (block == 11)
+                    ch->midiIn (0xb0, 64, 127, 9, true);
+                if (block == 14)
+                    ch->midiIn (0x90, 80, 90, 7, true);
+                ch->startBlock (static_cast<std::uint64_t> (block * blockSize));
+            }
+
+        blocks.renderFrames (static_cast<std::uint64_t> (block * blockSize), blockSize, l, r);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            float x[2] = {};
+            frames.getFrame (static_cast<std::uint64_t> (block * blockSize + i), x);
+            ASSERT_EQ (l[i], x[0]) << block << ":" << i;
+            ASSERT_EQ (r[i], x[1]) << block << ":" << i;
+        }
+    }
+
+    auto* inBlocks = static_cast<RhodesVoice*> (blocks.getBusyVoice (0));
+    auto* inFrames = static_cast<RhodesVoice*> (frames.getBusyVoice (0));
+    EXPECT_EQ (inBlocks->instrument->envelopes[0]->value, inFrames->instrument->envelopes[0]->value);
+    EXPECT_EQ (inBlocks->instrument->operators[0].time, inFrames->instrument->operators[0].time);
+}
+
 TEST_F (RhodesChannelTest, OutputIsIndependentOfTheBlockSize)
 {
     std::vector<EngineMidiEvent> events = Workloads::busy (44100.0, 1.5, 40);
