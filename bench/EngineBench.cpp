@@ -1,5 +1,6 @@
 // Engine benchmarks: one tine voice, the reverb, the post-processing chain and the whole engine.
 #include "EngineDriver.h"
+#include "RhodesVoiceBank.h"
 #include "stk/FreeVerb.h"
 #include "stk/Rhodey.h"
 
@@ -116,5 +117,23 @@ static void BM_EngineBusy32 (benchmark::State& state)
     engineBench (state, Workloads::busy (48000.0, 4.0, 32), 48000 * 4);
 }
 BENCHMARK (BM_EngineBusy32)->Unit (benchmark::kMillisecond);
+
+template <void (*Sum) (const float*, int, int, int, float*) noexcept>
+static void BM_SumLanes (benchmark::State& state)
+{
+    constexpr int capacity = 32, frames = 512;
+    std::vector<float> rows (capacity * frames), sums (frames);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<float> (i % 97) * 0.01f;
+    for (auto _ : state)
+    {
+        Sum (rows.data(), capacity, capacity, frames, sums.data());
+        benchmark::DoNotOptimize (sums.data());
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter (static_cast<double> (state.iterations() * frames),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_TEMPLATE (BM_SumLanes, &RhodesVoiceBank::sumLanesBaseline);
+BENCHMARK_TEMPLATE (BM_SumLanes, &RhodesVoiceBank::sumLanesAvx512);
 
 BENCHMARK_MAIN();

@@ -126,6 +126,7 @@ namespace
     {
         void (*renderGroups) (RhodesVoiceBank::RenderGroupArgs) noexcept;
         int lanesPerGroup;
+        void (*sumLanes) (const float*, int, int, int, float*) noexcept;
     };
 
     bool processorRuns (RhodesVoiceBank::Kernel kernel)
@@ -150,10 +151,10 @@ namespace
         switch (kernel)
         {
 #if ORVEL_HAVE_X86_KERNELS
-            case Kernel::avx512: return { &RhodesVoiceBank::renderGroupsAvx512, 8 };
-            case Kernel::avx2: return { &RhodesVoiceBank::renderGroupsAvx2, 4 };
+            case Kernel::avx512: return { &RhodesVoiceBank::renderGroupsAvx512, 8, &RhodesVoiceBank::sumLanesAvx512 };
+            case Kernel::avx2: return { &RhodesVoiceBank::renderGroupsAvx2, 4, &RhodesVoiceBank::sumLanesBaseline };
 #endif
-            default: return { &RhodesVoiceBank::renderGroupsBaseline, 4 };
+            default: return { &RhodesVoiceBank::renderGroupsBaseline, 4, &RhodesVoiceBank::sumLanesBaseline };
         }
     }
 } // namespace
@@ -181,6 +182,11 @@ void RhodesVoiceBank::render (int numFrames, const double* depth, const double* 
 }
 
 void RhodesVoiceBank::sumLanes (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept
+{
+    choose (chosenKernel.load (std::memory_order_relaxed)).sumLanes (rows, capacity, lanes, numFrames, sums);
+}
+
+void RhodesVoiceBank::sumLanesBaseline (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept
 {
     int frame = 0;
 #if defined(__SSE2__)

@@ -41,6 +41,11 @@ public:
         exactly as one float accumulator starting at +0 would. */
     static void sumLanes (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept;
 
+    /** The same sums, by the code for any processor and by the AVX-512 code (sumLanes() uses the one that goes
+        with the chosen kernel). */
+    static void sumLanesBaseline (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept;
+    static void sumLanesAvx512 (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept;
+
     int size() const noexcept { return count; }
     RhodesVoice* voiceAt (int lane) const noexcept { return lanes[static_cast<std::size_t> (lane)]; }
 

@@ -276,6 +276,48 @@ TEST_P (FastVoiceLoops, MatchTheGenericOneBitForBit)
     EXPECT_GT (simd.getNumBusyVoices(), 0);
 }
 
+TEST (RhodesVoiceBankSums, AddTheLanesOfEachFrameInLaneOrder)
+{
+    // Values of very different sizes and signed zeros make every other order or a missing lane visible.
+    const bool avx512 = RhodesVoiceBank::useKernel (RhodesVoiceBank::Kernel::avx512);
+    RhodesVoiceBank::useKernel (RhodesVoiceBank::Kernel::widest);
+    using Sum = void (*) (const float*, int, int, int, float*) noexcept;
+    std::vector<Sum> sums { &RhodesVoiceBank::sumLanesBaseline };
+    if (avx512)
+        sums.push_back (&RhodesVoiceBank::sumLanesAvx512);
+
+    std::mt19937 rng (11);
+    std::uniform_int_distribution<int> exponent (-30, 30);
+    std::uniform_int_distribution<int> pick (0, 9);
+    for (const int capacity : { 8, 24, 32 })
+        for (const int lanes : { 0, 1, 5, 8, 15, 16, 17, 24, 31, 32 })
+            for (const int frames : { 0, 1, 15, 16, 17, 50 })
+            {
+                if (lanes > capacity)
+                    continue;
+                std::vector<float> rows (static_cast<std::size_t> (capacity * frames));
+                for (auto& x : rows)
+                {
+                    const int kind = pick (rng);
+                    x = kind == 0 ? 0.0f : kind == 1 ? -0.0f : std::ldexp (kind % 2 ? 1.3f : -1.7f, exponent (rng));
+                }
+                for (const Sum sum : sums)
+                {
+                    std::vector<float> out (static_cast<std::size_t> (frames), 123.0f);
+                    sum (rows.data(), capacity, lanes, frames, out.data());
+                    for (int f = 0; f < frames; ++f)
+                    {
+                        float expected = 0.0f;
+                        for (int lane = 0; lane < lanes; ++lane)
+                            expected += rows[static_cast<std::size_t> (f * capacity + lane)];
+                        ASSERT_EQ (std::signbit (out[static_cast<std::size_t> (f)]), std::signbit (expected));
+                        ASSERT_EQ (out[static_cast<std::size_t> (f)], expected)
+                            << "capacity " << capacity << ", lanes " << lanes << ", frames " << frames << ", frame " << f;
+                    }
+                }
+            }
+}
+
 TEST_F (RhodesChannelTest, VoicesKeptInLanesBetweenBlocksFollowRateChangesAndInspection)
 {
     // The block renderer keeps the voices in its lanes from block to block. Each kind of message on its own,
