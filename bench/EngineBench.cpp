@@ -39,6 +39,28 @@ static void BM_FreeVerb (benchmark::State& state)
 }
 BENCHMARK (BM_FreeVerb);
 
+// ns per stereo frame of the reverb as the engine runs it, 512 frames at a time.
+static void BM_FreeVerbRuns (benchmark::State& state)
+{
+    stk::Stk::setSampleRate (48000.0);
+    stk::FreeVerb reverb;
+    constexpr int frames = 512;
+    std::vector<float> inLeft (frames), inRight (frames);
+    std::vector<double> left (frames), right (frames);
+    float x = 0.1f;
+    for (int i = 0; i < frames; ++i, x = -x)
+        inLeft[static_cast<size_t> (i)] = x, inRight[static_cast<size_t> (i)] = 0.5f * x;
+
+    for (auto _ : state)
+    {
+        reverb.tickBlock (inLeft.data(), inRight.data(), left.data(), right.data(), frames);
+        benchmark::DoNotOptimize (left.data());
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter (static_cast<double> (state.iterations() * frames),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_FreeVerbRuns);
+
 namespace
 {
     void noLock (bool, void*) {}
