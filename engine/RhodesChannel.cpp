@@ -255,13 +255,21 @@ namespace
             }
             ExpBlock::compute (e, e, n);
 
-            // Dividing by 1 changes nothing, so every frame divides by its drive or by 1.
+            // Dividing by 1 changes nothing, so every frame divides by its drive or by 1, and a run whose drive
+            // never goes above 1 needs no division at all.
+            bool divides = false;
             for (int i = 0; i < n; ++i)
-            {
-                const double y = x[i] >= 0.0 ? e[i] - 1.0 : 1.0 - e[i];
-                const double dv = d[i];
-                x[i] = y / (dv >= 1.0 ? dv : 1.0);
-            }
+                divides |= d[i] > 1.0f;
+            if (divides)
+                for (int i = 0; i < n; ++i)
+                {
+                    const double y = x[i] >= 0.0 ? e[i] - 1.0 : 1.0 - e[i];
+                    const double dv = d[i];
+                    x[i] = y / (dv >= 1.0 ? dv : 1.0);
+                }
+            else
+                for (int i = 0; i < n; ++i)
+                    x[i] = x[i] >= 0.0 ? e[i] - 1.0 : 1.0 - e[i];
         }
 
         for (int side = 0; side < 2; ++side)
