@@ -267,6 +267,11 @@ namespace
     // those are read again only when some lane has moved on.
     inline dvec slowSineTick (dvec& time, dvec rate, const double* pairs, TableEntries& entries) noexcept
     {
+#if ORVEL_KERNEL_LANES == 8
+        // The eight-lane build reads every step: there the test did not pay.
+        (void) entries;
+        return sineTick (time, rate, pairs);
+#else
         wrapIntoTable (time);
         const TableEntries::Index index = TableEntries::indexOf (time);
         const dvec alpha = TableEntries::fraction (time);
@@ -274,6 +279,7 @@ namespace
             entries.read (index, pairs);
         time += rate;
         return entries.start + alpha * entries.step;
+#endif
     }
 
     inline dvec roundToFloat (dvec x) noexcept
@@ -367,17 +373,9 @@ namespace
     inline void wobble (dvec& vibTime, dvec wobbleRate, dvec offsetTime, const double* pairs, WobbleEntries& entries,
                         dvec& vibOut, dvec& vibRTime, dvec& vibROut) noexcept
     {
-#if ORVEL_KERNEL_LANES == 8
-        // The eight-lane build's gathers cost less than the test: it always reads.
-        (void) entries;
-        vibOut = sineTick (vibTime, wobbleRate, pairs);
-        vibRTime = offsetTime + vibTime;
-        vibROut = sineTick (vibRTime, wobbleRate, pairs);
-#else
         vibOut = slowSineTick (vibTime, wobbleRate, pairs, entries.left);
         vibRTime = offsetTime + vibTime;
         vibROut = slowSineTick (vibRTime, wobbleRate, pairs, entries.right);
-#endif
     }
 
     inline dvec side (dvec held, dvec vib, dvec depth) noexcept { return held * (1.0 + vib * depth) * 0.5; }
