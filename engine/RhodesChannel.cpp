@@ -259,17 +259,16 @@ namespace
             // never goes above 1 needs no division at all.
             bool divides = false;
             for (int i = 0; i < n; ++i)
+            {
+                x[i] = x[i] >= 0.0 ? e[i] - 1.0 : 1.0 - e[i];
                 divides |= d[i] > 1.0f;
+            }
             if (divides)
                 for (int i = 0; i < n; ++i)
                 {
-                    const double y = x[i] >= 0.0 ? e[i] - 1.0 : 1.0 - e[i];
                     const double dv = d[i];
-                    x[i] = y / (dv >= 1.0 ? dv : 1.0);
+                    x[i] = x[i] / (dv >= 1.0 ? dv : 1.0);
                 }
-            else
-                for (int i = 0; i < n; ++i)
-                    x[i] = x[i] >= 0.0 ? e[i] - 1.0 : 1.0 - e[i];
         }
 
         for (int side = 0; side < 2; ++side)
