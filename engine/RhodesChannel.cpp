@@ -112,13 +112,14 @@ void RhodesChannel::handleParameterChange (int index, JSParameterData value)
 
 void RhodesChannel::parseActionMessage (ActionMessage* message)
 {
+    // Every message works on the voice objects and the busy list.
+    syncVoices();
     if (message->kind >= 0 && message->kind <= 2)
         (this->*actionHandlers[message->kind]) (message);
 }
 
 void RhodesChannel::actionNoteOn (ActionMessage* message)
 {
-    syncVoices();
     auto* voice = getVoiceForNoteOn (message->note);
 
     if (voice != nullptr && ! voice->isNoteOn())
@@ -131,14 +132,12 @@ void RhodesChannel::actionNoteOn (ActionMessage* message)
 
 void RhodesChannel::actionNoteOff (ActionMessage* message)
 {
-    syncVoices();
     if (auto* voice = getVoiceForNoteOff (message->note))
         voice->noteOff();
 }
 
 void RhodesChannel::actionSustainPedal (ActionMessage* message)
 {
-    syncVoices();
     setSustain (static_cast<float> (message->value));
 }
 
