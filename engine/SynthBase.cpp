@@ -75,6 +75,7 @@ void Channel::initialise (const std::vector<Voice*>& newVoices, int outputs)
     const int count = getNumParameters();
     parameterStore = JSP_Create_Store (count, static_cast<float> (samplerate));
     changedSnapshot.assign (static_cast<size_t> (count), 0);
+    dropped.assign (512, 0.0f);
 
     for (int i = 0; i < count; ++i)
     {
@@ -515,6 +516,22 @@ void Channel::getFrame (std::uint64_t frameIndex, float* frame)
     playMessagesAt (frameIndex);
     renderVoices (frame);
     postProcessFrame (frame);
+}
+
+void Channel::renderBlock (int numFrames, float* left, float* right)
+{
+    if (numFrames <= 0)
+        return;
+
+    if (left != nullptr)
+    {
+        renderFrames (0, numFrames, left, right);
+        return;
+    }
+
+    const int piece = static_cast<int> (dropped.size() / 2);
+    for (int done = 0; done < numFrames; done += piece)
+        renderFrames (static_cast<std::uint64_t> (done), std::min (piece, numFrames - done), dropped.data(), dropped.data() + piece);
 }
 
 void Channel::renderFrames (std::uint64_t firstFrame, int numFrames, float* left, float* right)

@@ -1,6 +1,7 @@
 // Instrument-neutral polyphony framework: voices, a sample-accurate message queue, the pedal and parameters.
 #pragma once
 
+#include "FloatMode.h"
 #include "JSParameter.h"
 
 #include <cstdint>
@@ -162,12 +163,37 @@ public:
     /** Hands changed parameters over, sets the block's first frame and swaps in the queued messages. */
     void startBlock (std::uint64_t firstFrame);
 
+    /** The engine's side of one host block, in the flush-to-zero mode: every parameter ramps linearly from
+        where it is to its normalised target (targets holds getNumParameters() values) over the block's
+        duration at the channel's rate; feedMidi() then queues the block's MIDI (through midiIn() with noLock
+        true, offsets counted from the block's first sample); the block starts at frame 0 and numFrames frames
+        are rendered into left and right. right may be null; with left null too the frames are rendered and
+        dropped, so the sound still moves on. */
+    template <typename FeedMidi>
+    void processBlock (const float* targets, FeedMidi&& feedMidi, float* left, float* right, int numFrames)
+    {
+        const ScopedFlushDenormals flushDenormals;
+
+        const double rampSeconds = static_cast<double> (numFrames > 0 ? numFrames : 0) / samplerate;
+        const int count = getNumParameters();
+        for (int i = 0; i < count; ++i)
+            setParameter (i, targets[i], rampSeconds);
+
+        feedMidi();
+        startBlock (0);
+        renderBlock (numFrames, left, right);
+    }
+
     /** Renders one frame into a zeroed frame of numOutputs floats. */
     void getFrame (std::uint64_t frameIndex, float* frame);
 
     /** Renders consecutive frames into left and right (right may be null): the same samples as calling
         getFrame() for each frame. An instrument may override it with a faster loop of identical output. */
     virtual void renderFrames (std::uint64_t firstFrame, int numFrames, float* left, float* right);
+
+    /** Renders a block's frames from frame 0 (the block's messages are already swapped in); with left null
+        they go to a scratch buffer and are dropped. */
+    void renderBlock (int numFrames, float* left, float* right);
 
     int getNumOutputs() const noexcept { return numOutputs; }
     int getNumVoices() const noexcept { return static_cast<int> (voices.size()); }
@@ -252,6 +278,7 @@ protected:
     JSParameterStore* parameterStore = nullptr;
     float sustain = 0.0f;
     std::vector<int> changedSnapshot;
+    std::vector<float> dropped; // where a block without outputs is rendered
     LockCallback lockCallback;
     void* lockArgument;
 };

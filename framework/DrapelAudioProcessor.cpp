@@ -1,15 +1,18 @@
 #include "DrapelAudioProcessor.h"
 
-#include "../presetmanager/PresetManagerModel.h"
+#include "PresetManagerModel.h"
 
 DrapelAudioProcessor::DrapelAudioProcessor (const BusesProperties& buses)
     : juce::AudioProcessor (buses)
 {
 }
 
-DrapelAudioProcessor::~DrapelAudioProcessor()
+DrapelAudioProcessor::~DrapelAudioProcessor() = default;
+
+void DrapelAudioProcessor::createPresetModel (const juce::String& productName)
 {
-    delete presetModel;
+    presetModel = std::make_unique<PresetManagerModel> (getPresetPostFix().toRawUTF8(), getPresetiOSGroup().toRawUTF8(),
+                                                        getHeaderlessPresetSize(), productName);
 }
 
 void DrapelAudioProcessor::getStateInformation (juce::MemoryBlock&, bool) {}

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 
 class PresetManagerModel;
 
@@ -58,9 +59,13 @@ public:
     float readAndResetPeakRight() noexcept { return peakRight.exchange (0.0f, std::memory_order_relaxed); }
 
     /** The preset catalogue, or null when there is none. */
-    PresetManagerModel* getPresetModel() const noexcept { return presetModel; }
+    PresetManagerModel* getPresetModel() const noexcept { return presetModel.get(); }
 
 protected:
+    /** Creates the preset catalogue from this instrument's preset answers (call from the derived constructor,
+        once its preset strings are set); the catalogue lives until this base is destroyed. */
+    void createPresetModel (const juce::String& productName);
+
     /** Raises the meters to a block's peaks (audio thread). */
     void raisePeaks (float left, float right) noexcept
     {
@@ -70,7 +75,7 @@ protected:
             peakRight.store (right, std::memory_order_relaxed);
     }
 
-    PresetManagerModel* presetModel = nullptr;
+    std::unique_ptr<PresetManagerModel> presetModel;
     std::atomic<float> peakLeft { 0.0f };
     std::atomic<float> peakRight { 0.0f };
 

@@ -1,6 +1,6 @@
 #include "PluginProcessor.h"
 
-#include "../presetmanager/PresetManagerModel.h"
+#include "PresetManagerModel.h"
 #include "ParameterTables.h"
 #include "RhodesChannel.h"
 
@@ -9,9 +9,9 @@
 OrvelAudioProcessor::OrvelAudioProcessor()
     : DrapelAudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    presetModel = new PresetManagerModel (presetPostFix.toRawUTF8(), presetGroup.toRawUTF8(), getHeaderlessPresetSize(), "Orvel");
+    createPresetModel ("Orvel");
 
-    channel = new RhodesChannel (&OrvelAudioProcessor::lockFunc, this, RhodesChannel::createVoices (RhodesChannel::defaultVoiceCount));
+    channel = std::make_unique<RhodesChannel> (&OrvelAudioProcessor::lockFunc, this, RhodesChannel::createVoices (RhodesChannel::defaultVoiceCount));
 
     parameterCCs.assign (ParameterMIDIMapping, ParameterMIDIMapping + NumParameters);
     ccToParameter.assign (128, -1);
@@ -36,10 +36,8 @@ OrvelAudioProcessor::OrvelAudioProcessor()
     presetModel->initialSelection();
 }
 
-OrvelAudioProcessor::~OrvelAudioProcessor()
-{
-    delete channel;
-}
+// The channel goes first (its voices and their generators), then the base's catalogue.
+OrvelAudioProcessor::~OrvelAudioProcessor() = default;
 
 void OrvelAudioProcessor::lockFunc (bool lock, void* processor)
 {
@@ -71,57 +69,43 @@ void OrvelAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void OrvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
-    // Every parameter ramps linearly to the host value over this block. Before the host has said its rate,
-    // the engine's own rate stands in.
-    const double rate = getSampleRate() > 0.0 ? getSampleRate() : channel->getSamplerate();
-    const double rampSeconds = static_cast<double> (numSamples) / rate;
+    float targets[NumParameters];
     for (int i = 0; i < NumParameters; ++i)
-        channel->setParameter (i, hostParameter (i).getValue(), rampSeconds);
+        targets[i] = hostParameter (i).getValue();
 
-    for (const auto event : midi)
-    {
-        const auto* bytes = event.data;
-        const int size = event.numBytes;
-        if (size != 2 && size != 3)
-            continue;
-
-        const unsigned char status = bytes[0];
-        const unsigned char data1 = bytes[1];
-        const unsigned char data2 = size == 3 ? bytes[2] : 0;
-        channel->midiIn (status, data1, data2, event.samplePosition, true);
-
-        // Mapped controllers move their parameter exactly as an edit would; the engine hears it next block.
-        if ((status & 0xf0) == 0xb0 && data1 != 64 && data2 < 128)
+    const auto feedMidi = [&] {
+        for (const auto event : midi)
         {
-            const int index = getParameterForController (data1);
-            if (index >= 0)
-                setParameterFromOutside (index, static_cast<float> (data2) / 127.0f);
+            const auto* bytes = event.data;
+            const int size = event.numBytes;
+            if (size != 2 && size != 3)
+                continue;
+
+            const unsigned char status = bytes[0];
+            const unsigned char data1 = bytes[1];
+            const unsigned char data2 = size == 3 ? bytes[2] : 0;
+            channel->midiIn (status, data1, data2, event.samplePosition, true);
+
+            // Mapped controllers move their parameter exactly as an edit would; the engine hears it next block.
+            if ((status & 0xf0) == 0xb0 && data1 != 64 && data2 < 128)
+            {
+                const int index = getParameterForController (data1);
+                if (index >= 0)
+                    setParameterFromOutside (index, static_cast<float> (data2) / 127.0f);
+            }
         }
-    }
+    };
 
-    channel->startBlock (0);
+    // The engine renders every frame even without outputs, so time still moves on.
+    float* left = numChannels >= 1 && numSamples > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* right = numChannels >= 2 && numSamples > 0 ? buffer.getWritePointer (1) : nullptr;
+    channel->processBlock (targets, feedMidi, left, right, numSamples);
 
-    if (numSamples <= 0)
+    if (numSamples <= 0 || numChannels == 0)
         return;
-
-    if (numChannels == 0)
-    {
-        for (int done = 0; done < numSamples; done += 256)
-        {
-            const int n = juce::jmin (256, numSamples - done);
-            channel->renderFrames (static_cast<std::uint64_t> (done), n, discard[0], discard[1]);
-        }
-        return;
-    }
-
-    float* left = buffer.getWritePointer (0);
-    float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
-    channel->renderFrames (0, numSamples, left, right);
 
     if (numChannels == 2)
     {
@@ -170,16 +154,12 @@ void OrvelAudioProcessor::getStateInformation (juce::MemoryBlock& destination, b
     out.writeInt (reservedWord);
 
     // Host state remembers the selected preset by the names of its category and itself.
-    if (! isPreset && presetModel != nullptr && presetModel->selectedPreset.valid)
-    {
-        const auto& selected = presetModel->selectedPreset;
-        const auto& categories = presetModel->categories;
-        const juce::String categoryTitle = juce::isPositiveAndBelow (selected.categoryIndex, categories.size())
-                                               ? categories.getReference (selected.categoryIndex).title
-                                               : juce::String();
-        out.writeInt (categoryTitle.hashCode());
-        out.writeInt (selected.title.hashCode());
-    }
+    if (! isPreset && presetModel != nullptr)
+        if (const auto hashes = presetModel->getSelectionHashes())
+        {
+            out.writeInt (hashes->category);
+            out.writeInt (hashes->preset);
+        }
 }
 
 void OrvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes, bool isPreset)
@@ -215,34 +195,10 @@ void OrvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     {
         const auto categoryHash = in.readInt();
         const auto presetHash = in.readInt();
-        restoreSelection (categoryHash, presetHash);
+        presetModel->selectByHashes ({ categoryHash, presetHash });
     }
 
     sendChangeMessage();
-}
-
-void OrvelAudioProcessor::restoreSelection (int categoryHash, int presetHash)
-{
-    auto& model = *presetModel;
-
-    for (const auto& category : model.categories)
-    {
-        if (category.title.hashCode() != categoryHash)
-            continue;
-
-        for (const auto& preset : category.presets)
-        {
-            if (preset.title.hashCode() == presetHash)
-            {
-                if (! model.setSelectedPreset (category.index, preset.presetIndex))
-                    model.selectedPreset.valid = false;
-                return;
-            }
-        }
-    }
-
-    // Renamed or deleted since: the selection keeps its old title but is no catalogue entry any more.
-    model.selectedPreset.valid = false;
 }
 
 //==============================================================================

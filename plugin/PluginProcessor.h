@@ -1,7 +1,7 @@
 // The Orvel instrument processor: nine parameters, the electric-piano engine, block processing and state.
 #pragma once
 
-#include "../framework/DrapelAudioProcessor.h"
+#include "DrapelAudioProcessor.h"
 
 #include <memory>
 #include <vector>
@@ -58,10 +58,6 @@ public:
 private:
     static void lockFunc (bool lock, void* processor);
 
-    /** Selects the catalogue preset whose category and own title hash to these values, or invalidates the
-        selection when none does. */
-    void restoreSelection (int categoryHash, int presetHash);
-
     /** Parameter i through the host-facing interface (normalised get and set). */
     juce::AudioProcessorParameter& hostParameter (int index) const { return *parameters[static_cast<size_t> (index)]; }
 
@@ -70,15 +66,12 @@ private:
 
     std::vector<int> parameterCCs;
     std::vector<int> ccToParameter;
-    RhodesChannel* channel = nullptr;
+    std::unique_ptr<RhodesChannel> channel;
     std::vector<juce::AudioParameterFloat*> parameters;
     juce::int32 auxiliaryIndex = 0;
     juce::int32 reservedWord = 0;
     juce::String presetPostFix { "orvelpreset" };
     juce::String presetGroup { "group.com.orbandale.orvel" };
-
-    // Where a block without output channels is rendered, so that time still moves on.
-    float discard[2][256] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvelAudioProcessor)
 };

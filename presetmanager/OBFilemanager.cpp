@@ -1,6 +1,6 @@
 #include "OBFilemanager.h"
 
-#include "../toolkit/OBPlatformFolders.h"
+#include "OBPlatformFolders.h"
 
 OBFilemanager::OBFilemanager (juce::String product, const char* groupIdentifier)
     : appGroupIdentifier (groupIdentifier), productName (std::move (product))

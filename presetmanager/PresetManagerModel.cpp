@@ -1,5 +1,6 @@
 #include "PresetManagerModel.h"
 
+#include <filesystem>
 #include <iostream>
 
 PresetManagerModel::PresetManagerModel (const char* extension, const char* groupIdentifier, int headerlessSize,
@@ -38,6 +39,7 @@ PresetManagerModel::PresetManagerModel (const char* extension, const char* group
 
 void PresetManagerModel::initialSelection()
 {
+    const juce::ScopedLock sl (lock);
     for (const auto& category : categories)
     {
         if (category.title != factoryFolderName)
@@ -66,6 +68,7 @@ juce::File PresetManagerModel::getCategoryFolder (const Category& category) cons
 
 bool PresetManagerModel::reloadCategory (int categoryIndex)
 {
+    const juce::ScopedLock sl (lock);
     const bool inRange = categoryIndex >= 0 && categoryIndex < categories.size();
     const Category category = inRange ? categories.getReference (categoryIndex) : Category {};
     const auto folder = getCategoryFolder (category);
@@ -100,6 +103,7 @@ bool PresetManagerModel::reloadCategory (int categoryIndex)
 
 bool PresetManagerModel::setSelectedPreset (int categoryIndex, int presetIndex)
 {
+    const juce::ScopedLock sl (lock);
     if (categoryIndex < 0 || categoryIndex >= categories.size())
         return false;
 
@@ -111,10 +115,158 @@ bool PresetManagerModel::setSelectedPreset (int categoryIndex, int presetIndex)
     return true;
 }
 
+juce::Array<PresetManagerModel::Category> PresetManagerModel::getCategories() const
+{
+    const juce::ScopedLock sl (lock);
+    return categories;
+}
+
+PresetManagerModel::Category PresetManagerModel::getCategory (int categoryIndex) const
+{
+    const juce::ScopedLock sl (lock);
+    return juce::isPositiveAndBelow (categoryIndex, categories.size()) ? categories.getReference (categoryIndex) : Category {};
+}
+
+int PresetManagerModel::getNumCategories() const
+{
+    const juce::ScopedLock sl (lock);
+    return categories.size();
+}
+
+int PresetManagerModel::getUserCategoryIndex() const
+{
+    const juce::ScopedLock sl (lock);
+    return categories.size() - 1;
+}
+
+PresetManagerModel::Preset PresetManagerModel::getSelectedPreset() const
+{
+    const juce::ScopedLock sl (lock);
+    return selectedPreset;
+}
+
+std::optional<PresetManagerModel::TitleHashes> PresetManagerModel::getSelectionHashes() const
+{
+    const juce::ScopedLock sl (lock);
+    if (! selectedPreset.valid)
+        return std::nullopt;
+
+    // A category index outside the list hashes as the empty string.
+    const auto categoryTitle = juce::isPositiveAndBelow (selectedPreset.categoryIndex, categories.size())
+                                   ? categories.getReference (selectedPreset.categoryIndex).title
+                                   : juce::String();
+    return TitleHashes { hashOf (categoryTitle), hashOf (selectedPreset.title) };
+}
+
+bool PresetManagerModel::selectByHashes (TitleHashes hashes)
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& category : categories)
+    {
+        if (hashOf (category.title) != hashes.category)
+            continue;
+
+        for (const auto& preset : category.presets)
+            if (hashOf (preset.title) == hashes.preset)
+            {
+                if (setSelectedPreset (category.index, preset.presetIndex))
+                    return true;
+                selectedPreset.valid = false;
+                return false;
+            }
+    }
+
+    // Renamed or deleted since: the selection keeps its old title but is no catalogue entry any more.
+    selectedPreset.valid = false;
+    return false;
+}
+
+void PresetManagerModel::invalidateSelection()
+{
+    const juce::ScopedLock sl (lock);
+    selectedPreset.valid = false;
+}
+
+void PresetManagerModel::showUncataloguedTitle (const juce::String& title)
+{
+    const juce::ScopedLock sl (lock);
+    selectedPreset.valid = false;
+    selectedPreset.title = title;
+}
+
+PresetManagerModel::Preset PresetManagerModel::findPresetByTitle (const juce::String& title) const
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& category : categories)
+        for (const auto& preset : category.presets)
+            if (preset.title.equalsIgnoreCase (title))
+                return preset;
+    return {};
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetManagerModel::loadPresetPayload (const juce::File& file, juce::String* error) const
+{
+    const auto fail = [error] (const juce::String& why) {
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    };
+
+    const auto path = file.getFullPathName();
+    bool notAPreset = false;
+    std::unique_ptr<juce::MemoryBlock> bytes (readPresetFile (file, notAPreset));
+    if (notAPreset)
+        return fail (path + " is not an Orvel preset file");
+    if (bytes == nullptr)
+        return fail ("cannot read " + path);
+
+    std::unique_ptr<juce::MemoryBlock> payload (getPresetData (bytes->getData(), static_cast<int> (bytes->getSize())));
+    if (payload == nullptr)
+        return fail (path + " is not an Orvel preset file");
+    return payload;
+}
+
+juce::File PresetManagerModel::getFactoryFolder() const
+{
+    return fileManager.sharedFolder.getChildFile (factoryFolderName);
+}
+
 juce::String PresetManagerModel::getFileNameForTitle (const juce::String& title) const
 {
-    // Every character a Linux file name may hold stays; only what would leave the folder is replaced.
-    return title.replaceCharacter ('/', '-').replaceCharacter ('\0', '-') + "." + presetExtension;
+    // A title read back from a file name loses its dots, so they are left out here: the file then reads back
+    // as the title it was saved under. Every other character a Linux file name may hold stays.
+    return title.removeCharacters (".").trim().replaceCharacter ('/', '-').replaceCharacter ('\0', '-') + "." + presetExtension;
+}
+
+juce::Result PresetManagerModel::checkTitle (const juce::String& title) const
+{
+    if (title.trim().isEmpty())
+        return juce::Result::fail ("The name is empty.");
+
+    for (auto c : title)
+        if (c < 0x20 || c == 0x7f)
+            return juce::Result::fail ("The name holds a control character.");
+
+    if (title.getNumBytesAsUTF8() > static_cast<size_t> (maximumTitleBytes))
+        return juce::Result::fail ("The name is too long.");
+
+    if (title.removeCharacters (".").trim().isEmpty())
+        return juce::Result::fail ("The name has no letters.");
+
+    return juce::Result::ok();
+}
+
+bool PresetManagerModel::titleExists (int categoryIndex, const juce::String& title) const
+{
+    const juce::ScopedLock sl (lock);
+    if (! juce::isPositiveAndBelow (categoryIndex, categories.size()))
+        return false;
+
+    const auto fileName = getFileNameForTitle (title);
+    for (const auto& preset : categories.getReference (categoryIndex).presets)
+        if (preset.file.getFileName() == fileName)
+            return true;
+    return false;
 }
 
 void PresetManagerModel::addHeader (juce::MemoryBlock& payload) const
@@ -131,68 +283,90 @@ void PresetManagerModel::addHeader (juce::MemoryBlock& payload) const
     payload = std::move (file);
 }
 
-void PresetManagerModel::createPreset (juce::MemoryBlock* data, juce::String title, int categoryIndex, bool)
+std::optional<juce::File> PresetManagerModel::makeUserPresetsFolder() const
 {
-    if (data == nullptr || categoryIndex < 0 || categoryIndex >= categories.size()
-        || ! categories.getReference (categoryIndex).isUserCategory)
-        return;
-
-    addHeader (*data);
-
     // Walk (and create) the user presets folder one component at a time.
     auto folder = fileManager.userFolder;
-    bool pathIsUsable = true;
     for (const auto& component : juce::StringArray::fromTokens (userFolderName, "/", {}))
     {
         folder = folder.getChildFile (component);
         if (folder.existsAsFile())
         {
             std::cout << "Invalid path (pathname is file)" << std::endl;
-            pathIsUsable = false;
-            break;
+            return std::nullopt;
         }
         if (! folder.isDirectory())
             folder.createDirectory();
     }
+    return folder;
+}
 
-    if (pathIsUsable)
+juce::Result PresetManagerModel::createPreset (juce::MemoryBlock* data, juce::String title, int categoryIndex, bool)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (data == nullptr || categoryIndex < 0 || categoryIndex >= categories.size()
+        || ! categories.getReference (categoryIndex).isUserCategory)
+        return juce::Result::fail ("Presets are saved into the user category only.");
+
+    const auto titleCheck = checkTitle (title);
+    if (titleCheck.failed())
+        return titleCheck;
+
+    addHeader (*data);
+
+    auto result = juce::Result::fail ("The preset could not be written.");
+    juce::File written;
+
+    if (const auto folder = makeUserPresetsFolder())
     {
-        const auto target = folder.getChildFile (getFileNameForTitle (title));
+        const auto target = folder->getChildFile (getFileNameForTitle (title));
 
         // Written beside the target first: an old preset of that name is replaced only by a complete file.
-        if (target.getParentDirectory() == folder && ! target.isDirectory())
+        if (target.getParentDirectory() == *folder && ! target.isDirectory())
         {
             juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-            bool written = false;
+            bool complete = false;
             {
                 juce::FileOutputStream out (temporary.getFile(), 8192);
                 if (out.openedOk())
                 {
-                    written = out.write (data->getData(), data->getSize());
+                    complete = out.write (data->getData(), data->getSize());
                     out.flush();
-                    written = written && out.getStatus().wasOk();
+                    complete = complete && out.getStatus().wasOk();
                 }
             }
             // A short write (a full disk) is not always reported by the stream: check what arrived.
-            if (written && temporary.getFile().getSize() == static_cast<juce::int64> (data->getSize()))
-                temporary.overwriteTargetFileWithTemporary();
+            if (complete && temporary.getFile().getSize() == static_cast<juce::int64> (data->getSize())
+                && temporary.overwriteTargetFileWithTemporary())
+            {
+                written = target;
+                result = juce::Result::ok();
+            }
         }
+    }
+    else
+    {
+        result = juce::Result::fail ("The user presets folder is a file.");
     }
 
     reloadCategory (categoryIndex);
 
-    for (const auto& preset : categories.getReference (categoryIndex).presets)
-    {
-        if (preset.title.equalsIgnoreCase (title))
-        {
-            selectedPreset = preset;
-            break;
-        }
-    }
+    // The selection becomes the file just written (on Linux "Keys" and "keys" are two presets).
+    if (result.wasOk())
+        for (const auto& preset : categories.getReference (categoryIndex).presets)
+            if (preset.file == written)
+            {
+                selectedPreset = preset;
+                break;
+            }
+
+    return result;
 }
 
 bool PresetManagerModel::canSelectNextPreset() const
 {
+    const juce::ScopedLock sl (lock);
     if (! selectedPreset.valid)
         return false;
 
@@ -252,12 +426,29 @@ PresetManagerModel::Kind PresetManagerModel::classify (const void* data, size_t 
     return headerlessPresetSize == -1 || static_cast<size_t> (headerlessPresetSize) == size ? Kind::headerless : Kind::none;
 }
 
+juce::MemoryBlock* PresetManagerModel::readPresetFile (const juce::File& file, bool& notAPreset) const
+{
+    // Only a regular file of a preset's size is opened: a FIFO, a device or a huge file would hang the reader.
+    std::error_code error;
+    const std::filesystem::path path (file.getFullPathName().toStdString());
+    const auto status = std::filesystem::status (path, error);
+    if (error || ! std::filesystem::exists (status))
+        return nullptr;
+
+    const auto size = std::filesystem::is_regular_file (status) ? std::filesystem::file_size (path, error) : 0;
+    if (! std::filesystem::is_regular_file (status) || error || size > static_cast<std::uintmax_t> (maximumPresetFileSize))
+    {
+        notAPreset = true;
+        return nullptr;
+    }
+
+    return fileManager.loadFileSync (file.getFullPathName());
+}
+
 bool PresetManagerModel::validateFile (juce::File file) const
 {
-    if (file.getSize() > maximumPresetFileSize)
-        return false;
-
-    std::unique_ptr<juce::MemoryBlock> bytes (fileManager.loadFileSync (file.getFullPathName()));
+    bool notAPreset = false;
+    std::unique_ptr<juce::MemoryBlock> bytes (readPresetFile (file, notAPreset));
     return bytes != nullptr && classify (bytes->getData(), bytes->getSize()) != Kind::none;
 }
 

@@ -197,33 +197,22 @@ namespace
         if (o.preset.isEmpty())
             return;
 
-        auto& model = *processor.getPresetModel();
+        const auto& model = *processor.getPresetModel();
         auto file = juce::File::getCurrentWorkingDirectory().getChildFile (o.preset);
 
         if (! file.existsAsFile())
         {
-            file = juce::File();
-            for (const auto& category : model.categories)
-                for (const auto& preset : category.presets)
-                    if (file == juce::File() && preset.title.equalsIgnoreCase (o.preset))
-                        file = preset.file;
-
+            file = model.findPresetByTitle (o.preset).file;
             if (file == juce::File())
                 throw Failure { "no preset file or factory preset titled \"" + o.preset + "\" (factory presets are looked for in "
-                                    + model.fileManager.sharedFolder.getChildFile (model.factoryFolderName).getFullPathName() + ")",
+                                    + model.getFactoryFolder().getFullPathName() + ")",
                                 2 };
         }
 
-        if (file.getSize() > PresetManagerModel::maximumPresetFileSize)
-            throw Failure { file.getFullPathName() + " is not an Orvel preset file" };
-
-        std::unique_ptr<juce::MemoryBlock> bytes (model.fileManager.loadFileSync (file.getFullPathName()));
-        if (bytes == nullptr)
-            throw Failure { "cannot read " + file.getFullPathName() };
-
-        std::unique_ptr<juce::MemoryBlock> payload (model.getPresetData (bytes->getData(), static_cast<int> (bytes->getSize())));
+        juce::String error;
+        const auto payload = model.loadPresetPayload (file, &error);
         if (payload == nullptr)
-            throw Failure { file.getFullPathName() + " is not an Orvel preset file" };
+            throw Failure { error };
 
         processor.setStateInformation (payload->getData(), static_cast<int> (payload->getSize()), true);
     }

@@ -1,7 +1,7 @@
 // Rendering must not touch the heap: this binary counts every allocation made while blocks are rendered.
 #include "EngineDriver.h"
 
-#include "../AllocationCounter.h"
+#include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

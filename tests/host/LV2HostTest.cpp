@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../TestDataFolders.h"
+#include "TestDataFolders.h"
 
 #include <cmath>
 #include <map>

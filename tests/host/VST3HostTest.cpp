@@ -1,5 +1,5 @@
 // Loads the VST3 bundle just built, as a DAW would, through JUCE's plug-in hosting.
-#include "../TestDataFolders.h"
+#include "TestDataFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

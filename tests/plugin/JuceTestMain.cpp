@@ -1,5 +1,5 @@
 // Test entry point for code that needs JUCE's message manager (change messages, parameter listeners).
-#include "../TestDataFolders.h"
+#include "TestDataFolders.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,4 +1,4 @@
-#include "../TestDataFolders.h"
+#include "TestDataFolders.h"
 #include "OBAssetManager.h"
 
 #include <gtest/gtest.h>

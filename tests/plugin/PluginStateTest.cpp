@@ -1,5 +1,5 @@
 // The host state with the catalogue: the selected preset is remembered by name.
-#include "../TestDataFolders.h"
+#include "TestDataFolders.h"
 #include "ParameterTables.h"
 #include "PluginProcessor.h"
 #include "PresetTestFiles.h"
@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -39,7 +41,7 @@ TEST_F (StateTest, WithoutInitTheStateIsFortyFourBytes)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     EXPECT_EQ (state.getSize(), 44u);
-    EXPECT_EQ (processor.getPresetModel()->selectedPreset.title, "INIT");
+    EXPECT_EQ (processor.getPresetModel()->getSelectedPreset().title, "INIT");
 }
 
 TEST_F (StateTest, WithInitTheHostStateEndsWithTheTwoTitleHashes)
@@ -76,7 +78,7 @@ TEST_F (StateTest, RestoreFindsThePresetByNameAndRoundTrips)
 
     OrvelAudioProcessor second;
     second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    const auto& selected = second.getPresetModel()->selectedPreset;
+    const auto& selected = second.getPresetModel()->getSelectedPreset();
     EXPECT_TRUE (selected.valid);
     EXPECT_EQ (selected.title, "Suitcase");
     EXPECT_EQ (selected.presetIndex, 2);
@@ -102,8 +104,8 @@ TEST_F (StateTest, ARenamedPresetLeavesTheSelectionInvalidWithItsOldTitle)
 
     OrvelAudioProcessor second;
     second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    EXPECT_FALSE (second.getPresetModel()->selectedPreset.valid);
-    EXPECT_EQ (second.getPresetModel()->selectedPreset.title, "INIT");
+    EXPECT_FALSE (second.getPresetModel()->getSelectedPreset().valid);
+    EXPECT_EQ (second.getPresetModel()->getSelectedPreset().title, "INIT");
 }
 
 TEST_F (StateTest, PresetModeAndShortHostStateLeaveTheSelectionAlone)
@@ -119,12 +121,55 @@ TEST_F (StateTest, PresetModeAndShortHostStateLeaveTheSelectionAlone)
     static_cast<juce::int32*> (foreign.getData())[12] = 12345; // a preset hash that matches nothing
 
     processor.setStateInformation (foreign.getData(), static_cast<int> (foreign.getSize()), true);
-    EXPECT_TRUE (processor.getPresetModel()->selectedPreset.valid) << "preset payloads never touch the selection";
+    EXPECT_TRUE (processor.getPresetModel()->getSelectedPreset().valid) << "preset payloads never touch the selection";
 
     processor.setStateInformation (foreign.getData(), 44);
-    EXPECT_TRUE (processor.getPresetModel()->selectedPreset.valid) << "no hashes: the catalogue is left as it is";
+    EXPECT_TRUE (processor.getPresetModel()->getSelectedPreset().valid) << "no hashes: the catalogue is left as it is";
 
     processor.setStateInformation (foreign.getData(), static_cast<int> (foreign.getSize()));
-    EXPECT_FALSE (processor.getPresetModel()->selectedPreset.valid);
-    EXPECT_EQ (processor.getPresetModel()->selectedPreset.title, "Mine");
+    EXPECT_FALSE (processor.getPresetModel()->getSelectedPreset().valid);
+    EXPECT_EQ (processor.getPresetModel()->getSelectedPreset().title, "Mine");
+}
+
+// A host may save and restore state on its own thread while the window saves and reloads user presets on the
+// message thread. Run under the thread sanitizer build to see races; everywhere it checks the results.
+TEST_F (StateTest, StateCallsAndPresetSavesOnTwoThreads)
+{
+    preset (factory.getChildFile ("00_Factory Presets/00_INIT.orvelpreset"));
+    preset (user.getChildFile ("Mine.orvelpreset"));
+    OrvelAudioProcessor processor;
+    auto& model = *processor.getPresetModel();
+    const int userIndex = model.getUserCategoryIndex();
+    ASSERT_TRUE (model.setSelectedPreset (userIndex, 0));
+
+    juce::MemoryBlock selected;
+    processor.getStateInformation (selected);
+    ASSERT_EQ (selected.getSize(), 52u);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> badStates { 0 };
+    std::thread host ([&] {
+        while (! stop.load())
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            if (state.getSize() != 44u && state.getSize() != 52u)
+                ++badStates;
+            processor.setStateInformation (selected.getData(), static_cast<int> (selected.getSize()));
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        juce::MemoryBlock payload;
+        processor.getStateInformation (payload, true);
+        EXPECT_TRUE (model.createPreset (&payload, "Saved " + juce::String (i % 7), userIndex, false).wasOk());
+        model.reloadCategory (userIndex);
+        model.getCategories();
+    }
+    stop = true;
+    host.join();
+
+    EXPECT_EQ (badStates.load(), 0);
+    EXPECT_EQ (model.getCategory (userIndex).presets.size(), 8);
 }

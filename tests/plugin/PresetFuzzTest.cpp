@@ -1,6 +1,6 @@
 // Random and mutated bytes where files and hosts hand us data: preset files and state chunks. Meant to run
 // under the sanitizer build as well, where an out-of-bounds read fails the test.
-#include "../TestDataFolders.h"
+#include "TestDataFolders.h"
 #include "ParameterTables.h"
 #include "PluginProcessor.h"
 #include "PresetTestFiles.h"
@@ -73,9 +73,9 @@ TEST (PresetFuzzTest, FilesOnDiskAreValidatedSafely)
     }
 
     PresetManagerModel model ("orvelpreset", "group", 36, "Orvel");
-    for (const auto& preset : model.categories.getLast().presets)
+    for (const auto& preset : model.getCategories().getLast().presets)
     {
-        std::unique_ptr<juce::MemoryBlock> bytes (model.fileManager.loadFileSync (preset.file.getFullPathName()));
+        std::unique_ptr<juce::MemoryBlock> bytes (model.getFileManager().loadFileSync (preset.file.getFullPathName()));
         ASSERT_NE (bytes, nullptr);
         std::unique_ptr<juce::MemoryBlock> payload (model.getPresetData (bytes->getData(), static_cast<int> (bytes->getSize())));
         EXPECT_NE (payload, nullptr) << preset.file.getFileName();

@@ -1,4 +1,4 @@
-#include "../TestDataFolders.h"
+#include "TestDataFolders.h"
 #include "PresetManagerModel.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <csignal>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -120,7 +121,7 @@ TEST_F (ModelTest, OnlyValidFilesAreListed)
         userPreset (c.name, c.bytes);
 
     auto m = model();
-    const auto listed = titles (m->categories.getLast());
+    const auto listed = titles (m->getCategories().getLast());
     for (const auto& c : cases)
     {
         const auto title = m->getTitle (c.name, true);
@@ -137,18 +138,18 @@ TEST_F (ModelTest, ListingOrderIgnoresCaseAndIsNotNumeric)
     userPreset ("alpha.orvelpreset");
 
     auto m = model();
-    ASSERT_EQ (m->categories.size(), 3);
-    EXPECT_EQ (m->categories[0].title, "Bells");
-    EXPECT_EQ (m->categories[1].title, "Bass");
-    EXPECT_EQ (m->categories[2].title, "User Presets");
-    EXPECT_TRUE (m->categories[2].isUserCategory);
+    ASSERT_EQ (m->getNumCategories(), 3);
+    EXPECT_EQ (m->getCategory (0).title, "Bells");
+    EXPECT_EQ (m->getCategory (1).title, "Bass");
+    EXPECT_EQ (m->getCategory (2).title, "User Presets");
+    EXPECT_TRUE (m->getCategory (2).isUserCategory);
 
-    const auto users = titles (m->categories[2]);
+    const auto users = titles (m->getCategory (2));
     ASSERT_EQ (users.size(), 3);
     EXPECT_TRUE (users[0].equalsIgnoreCase ("alpha") && users[1].equalsIgnoreCase ("alpha"));
     EXPECT_EQ (users[2], "beta");
 
-    for (const auto& c : m->categories)
+    for (const auto& c : m->getCategories())
         for (int i = 0; i < c.presets.size(); ++i)
         {
             EXPECT_EQ (c.presets[i].presetIndex, i);
@@ -160,12 +161,12 @@ TEST_F (ModelTest, ListingOrderIgnoresCaseAndIsNotNumeric)
 TEST_F (ModelTest, WithoutFactoryTreeOnlyTheUserCategoryAndAnInvalidInit)
 {
     auto m = model();
-    ASSERT_EQ (m->categories.size(), 1);
-    EXPECT_EQ (m->categories[0].title, "User Presets");
-    EXPECT_FALSE (m->selectedPreset.valid);
-    EXPECT_EQ (m->selectedPreset.title, "INIT");
-    EXPECT_EQ (m->selectedPreset.categoryIndex, -1);
-    EXPECT_EQ (m->selectedPreset.presetIndex, -1);
+    ASSERT_EQ (m->getNumCategories(), 1);
+    EXPECT_EQ (m->getCategory (0).title, "User Presets");
+    EXPECT_FALSE (m->getSelectedPreset().valid);
+    EXPECT_EQ (m->getSelectedPreset().title, "INIT");
+    EXPECT_EQ (m->getSelectedPreset().categoryIndex, -1);
+    EXPECT_EQ (m->getSelectedPreset().presetIndex, -1);
     EXPECT_FALSE (m->canSelectNextPreset());
     EXPECT_TRUE (dir (folders.user).isDirectory()) << "the user root is created";
     EXPECT_FALSE (dir (folders.shared).exists()) << "the shared root never is";
@@ -178,9 +179,9 @@ TEST_F (ModelTest, InitComesFromTheFirstFactoryPresetsCategoryThatHasIt)
     factoryPreset ("02_Factory Presets", "00_INIT.orvelpreset");
 
     auto m = model();
-    ASSERT_TRUE (m->selectedPreset.valid);
-    EXPECT_EQ (m->selectedPreset.title, "INIT");
-    EXPECT_EQ (m->selectedPreset.categoryIndex, 1);
+    ASSERT_TRUE (m->getSelectedPreset().valid);
+    EXPECT_EQ (m->getSelectedPreset().title, "INIT");
+    EXPECT_EQ (m->getSelectedPreset().categoryIndex, 1);
 }
 
 TEST_F (ModelTest, PlainFileNamedUserPresetsStopsTheSave)
@@ -191,8 +192,9 @@ TEST_F (ModelTest, PlainFileNamedUserPresetsStopsTheSave)
     juce::MemoryBlock payload = presetBytes (44, false);
     std::ostringstream captured;
     auto* old = std::cout.rdbuf (captured.rdbuf());
-    m->createPreset (&payload, "Keys", m->categories.size() - 1, false);
+    const auto result = m->createPreset (&payload, "Keys", m->getNumCategories() - 1, false);
     std::cout.rdbuf (old);
+    EXPECT_TRUE (result.failed());
 
     EXPECT_EQ (captured.str(), "Invalid path (pathname is file)\n");
     EXPECT_TRUE (dir (folders.user).getChildFile ("User Presets").existsAsFile());
@@ -202,7 +204,7 @@ TEST_F (ModelTest, PlainFileNamedUserPresetsStopsTheSave)
 TEST_F (ModelTest, SavingWritesAHeaderedFileAndSelectsIt)
 {
     auto m = model();
-    const int userIndex = m->categories.size() - 1;
+    const int userIndex = m->getNumCategories() - 1;
     juce::MemoryBlock payload = presetBytes (44, false);
     m->createPreset (&payload, "Warm Keys", userIndex, false);
 
@@ -215,9 +217,9 @@ TEST_F (ModelTest, SavingWritesAHeaderedFileAndSelectsIt)
     const unsigned char start[] = { 0x61, 0x62, 0x72, 0x4f, 0x6c, 0x76, 0x72, 0x4f, 0x00, 0x00, 0x00, 0x01, 60, 0, 0, 0 };
     EXPECT_EQ (std::memcmp (onDisk.getData(), start, 16), 0);
 
-    ASSERT_TRUE (m->selectedPreset.valid);
-    EXPECT_EQ (m->selectedPreset.title, "Warm Keys");
-    EXPECT_TRUE (m->selectedPreset.isUserPreset);
+    ASSERT_TRUE (m->getSelectedPreset().valid);
+    EXPECT_EQ (m->getSelectedPreset().title, "Warm Keys");
+    EXPECT_TRUE (m->getSelectedPreset().isUserPreset);
 }
 
 TEST_F (ModelTest, SavingIntoAFactoryCategoryDoesNothing)
@@ -227,31 +229,116 @@ TEST_F (ModelTest, SavingIntoAFactoryCategoryDoesNothing)
     juce::MemoryBlock payload = presetBytes (44, false);
     m->createPreset (&payload, "Sneaky", 0, false);
     EXPECT_EQ (payload.getSize(), 44u);
-    EXPECT_EQ (m->categories[0].presets.size(), 1);
+    EXPECT_EQ (m->getCategory (0).presets.size(), 1);
     EXPECT_FALSE (user.exists());
 }
 
-TEST_F (ModelTest, ATitleWithADotIsSavedButNotFoundByName)
+TEST_F (ModelTest, ATitleWithADotIsSavedUnderTheTitleItShowsAndSelected)
 {
     userPreset ("First.orvelpreset");
     auto m = model();
-    const int userIndex = m->categories.size() - 1;
+    const int userIndex = m->getNumCategories() - 1;
     ASSERT_TRUE (m->setSelectedPreset (userIndex, 0));
 
     juce::MemoryBlock payload = presetBytes (44, false);
-    m->createPreset (&payload, "Mr. Bells", userIndex, false);
-    EXPECT_TRUE (titles (m->categories[userIndex]).contains ("Mr Bells"));
-    EXPECT_EQ (m->selectedPreset.title, "First");
+    EXPECT_TRUE (m->createPreset (&payload, "Mr. Bells", userIndex, false).wasOk());
+    EXPECT_TRUE (user.getChildFile ("Mr Bells.orvelpreset").existsAsFile());
+    EXPECT_TRUE (titles (m->getCategory (userIndex)).contains ("Mr Bells"));
+    EXPECT_EQ (m->getSelectedPreset().title, "Mr Bells");
+    EXPECT_TRUE (m->getSelectedPreset().valid);
+}
+
+TEST_F (ModelTest, SavingSelectsTheFileItWroteNotACaseVariant)
+{
+    userPreset ("Warm Keys.orvelpreset", presetBytes (44, true));
+    auto m = model();
+    const int userIndex = m->getNumCategories() - 1;
+
+    juce::MemoryBlock payload = presetBytes (8, false);
+    ASSERT_TRUE (m->createPreset (&payload, "warm keys", userIndex, false).wasOk());
+    EXPECT_EQ (m->getSelectedPreset().file, user.getChildFile ("warm keys.orvelpreset"));
+
+    // The next save of the shown preset rewrites its own file; the other one is untouched.
+    juce::MemoryBlock again = presetBytes (12, false);
+    ASSERT_TRUE (m->createPreset (&again, m->getSelectedPreset().title, userIndex, false).wasOk());
+    EXPECT_EQ (user.getChildFile ("warm keys.orvelpreset").getSize(), 28);
+    EXPECT_EQ (user.getChildFile ("Warm Keys.orvelpreset").getSize(), 60);
+}
+
+TEST_F (ModelTest, SaveReportsWhyItFailed)
+{
+    factoryPreset ("00_Factory Presets", "00_INIT.orvelpreset");
+    auto m = model();
+    const int userIndex = m->getNumCategories() - 1;
+
+    struct Case
+    {
+        juce::String title;
+        int category;
+        bool saved;
+    };
+    const Case cases[] = {
+        { "Fine", userIndex, true },
+        { "Mr. Bells", userIndex, true },
+        { juce::String::fromUTF8 ("K\xc3\xa4se"), userIndex, true },
+        { juce::String::repeatedString ("a", 200), userIndex, true },
+        { juce::String::repeatedString ("a", 201), userIndex, false },
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa4"), 101), userIndex, false }, // 202 bytes
+        { "", userIndex, false },
+        { "   ", userIndex, false },
+        { "..", userIndex, false },
+        { "tab\there", userIndex, false },
+        { "line\nbreak", userIndex, false },
+        { "Fine", 0, false }, // a factory category
+        { "Fine", 7, false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock payload = presetBytes (44, false);
+        const auto result = m->createPreset (&payload, c.title, c.category, false);
+        EXPECT_EQ (result.wasOk(), c.saved) << c.title;
+        EXPECT_EQ (result.getErrorMessage().isNotEmpty(), ! c.saved) << c.title;
+        EXPECT_EQ (m->checkTitle (c.title).wasOk(), c.saved || c.category != userIndex) << c.title;
+    }
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles), 4);
+}
+
+TEST_F (ModelTest, ATitleExistsWhenItsFileNameDoes)
+{
+    userPreset ("Mr Bells.orvelpreset");
+    userPreset ("Warm Keys.orvelpreset");
+    auto m = model();
+    const int userIndex = m->getNumCategories() - 1;
+
+    struct Case
+    {
+        const char* title;
+        bool exists;
+    };
+    const Case cases[] = {
+        { "Mr Bells", true },
+        { "Mr. Bells", true },
+        { "Mr Bells.", true },
+        { " Mr Bells ", true },
+        { "mr bells", false }, // another file on a case-sensitive disk
+        { "Warm Keys", true },
+        { "Warm", false },
+        { "", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (m->titleExists (userIndex, c.title), c.exists) << c.title;
+    EXPECT_FALSE (m->titleExists (-1, "Mr Bells"));
+    EXPECT_FALSE (m->titleExists (userIndex + 1, "Mr Bells"));
 }
 
 TEST_F (ModelTest, TitlesNeverLeaveTheUserPresetsFolder)
 {
     auto m = model();
-    const int userIndex = m->categories.size() - 1;
+    const int userIndex = m->getNumCategories() - 1;
     for (const char* title : { "../../escaped", "/tmp/absolute", "..", "sub/dir", "back\\slash" })
     {
         juce::MemoryBlock payload = presetBytes (44, false);
-        m->createPreset (&payload, title, userIndex, false);
+        EXPECT_EQ (m->createPreset (&payload, title, userIndex, false).wasOk(), juce::String (title) != "..") << title;
     }
 
     EXPECT_FALSE (dir (folders.root).getChildFile ("escaped.orvelpreset").exists());
@@ -260,7 +347,7 @@ TEST_F (ModelTest, TitlesNeverLeaveTheUserPresetsFolder)
 
     // Everything landed, flat, in the user presets folder.
     EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findDirectories), 0);
-    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles, "*.orvelpreset"), 5);
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles, "*.orvelpreset"), 4) << "\"..\" names no file";
     EXPECT_TRUE (user.getChildFile ("back\\slash.orvelpreset").existsAsFile());
 }
 
@@ -268,7 +355,7 @@ TEST_F (ModelTest, AFailedWriteKeepsTheOldPreset)
 {
     userPreset ("Keep Me.orvelpreset");
     auto m = model();
-    const int userIndex = m->categories.size() - 1;
+    const int userIndex = m->getNumCategories() - 1;
     juce::MemoryBlock before;
     user.getChildFile ("Keep Me.orvelpreset").loadFileAsData (before);
 
@@ -281,7 +368,7 @@ TEST_F (ModelTest, AFailedWriteKeepsTheOldPreset)
     setrlimit (RLIMIT_FSIZE, &tiny);
 
     juce::MemoryBlock payload = presetBytes (60, false);
-    m->createPreset (&payload, "Keep Me", userIndex, false);
+    const auto result = m->createPreset (&payload, "Keep Me", userIndex, false);
 
     setrlimit (RLIMIT_FSIZE, &saved);
     signal (SIGXFSZ, oldHandler);
@@ -289,6 +376,7 @@ TEST_F (ModelTest, AFailedWriteKeepsTheOldPreset)
     juce::MemoryBlock after;
     user.getChildFile ("Keep Me.orvelpreset").loadFileAsData (after);
     EXPECT_EQ (after, before);
+    EXPECT_TRUE (result.failed()) << "a failed write is no success";
     EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles), 1) << "the partial file is removed";
 }
@@ -297,7 +385,7 @@ TEST_F (ModelTest, SavingOverAPresetReplacesIt)
 {
     userPreset ("Same.orvelpreset", presetBytes (44, true));
     auto m = model();
-    const int userIndex = m->categories.size() - 1;
+    const int userIndex = m->getNumCategories() - 1;
     juce::MemoryBlock payload = presetBytes (8, false);
     m->createPreset (&payload, "Same", userIndex, false);
 
@@ -313,18 +401,18 @@ TEST_F (ModelTest, ReloadRepointsTheSelectionByTitle)
     userPreset ("B.orvelpreset");
     userPreset ("C.orvelpreset");
     auto m = model();
-    const int userIndex = m->categories.size() - 1;
+    const int userIndex = m->getNumCategories() - 1;
     ASSERT_TRUE (m->setSelectedPreset (userIndex, 2));
 
     user.getChildFile ("A.orvelpreset").deleteFile();
     EXPECT_TRUE (m->reloadCategory (userIndex));
-    EXPECT_EQ (m->selectedPreset.title, "C");
-    EXPECT_EQ (m->selectedPreset.presetIndex, 1);
+    EXPECT_EQ (m->getSelectedPreset().title, "C");
+    EXPECT_EQ (m->getSelectedPreset().presetIndex, 1);
 
     // The folder gone: the reload fails and the old list stays.
     user.deleteRecursively();
     EXPECT_FALSE (m->reloadCategory (userIndex));
-    EXPECT_EQ (m->categories[userIndex].presets.size(), 2);
+    EXPECT_EQ (m->getCategory (userIndex).presets.size(), 2);
     EXPECT_FALSE (m->reloadCategory (99));
 }
 
@@ -335,7 +423,7 @@ TEST_F (ModelTest, SteppingRules)
     factoryPreset ("01_Empty", "not-a-preset.txt", presetBytes());
     factoryPreset ("02_Last", "00_Only.orvelpreset");
     auto m = model();
-    ASSERT_EQ (m->categories.size(), 4); // Factory Presets, Empty, Last, User Presets
+    ASSERT_EQ (m->getNumCategories(), 4); // Factory Presets, Empty, Last, User Presets
 
     struct Case
     {
@@ -356,11 +444,11 @@ TEST_F (ModelTest, SteppingRules)
     // Stepping into the empty category fails and leaves the selection.
     ASSERT_TRUE (m->setSelectedPreset (0, 1));
     EXPECT_FALSE (m->setSelectedPreset (1, 0));
-    EXPECT_EQ (m->selectedPreset.title, "Two");
+    EXPECT_EQ (m->getSelectedPreset().title, "Two");
     EXPECT_FALSE (m->setSelectedPreset (-1, 0));
     EXPECT_FALSE (m->setSelectedPreset (0, -1));
     EXPECT_FALSE (m->setSelectedPreset (0, 2));
-    EXPECT_EQ (m->selectedPreset.title, "Two");
+    EXPECT_EQ (m->getSelectedPreset().title, "Two");
 
     // With a user preset, next is offered from the last factory preset, and not from the last user one.
     userPreset ("Mine.orvelpreset");
@@ -398,5 +486,53 @@ TEST_F (ModelTest, OversizedFilesAreNeverReadWhileListing)
     std::memcpy (huge.getData(), header, 16);
     userPreset ("Huge.orvelpreset", huge);
     auto m = model();
-    EXPECT_TRUE (m->categories.getLast().presets.isEmpty());
+    EXPECT_TRUE (m->getCategories().getLast().presets.isEmpty());
+}
+
+TEST_F (ModelTest, LoadingAPayloadReadsOnlyRegularPresetSizedFiles)
+{
+    const auto folder = dir (folders.root).getChildFile ("loose");
+    folder.createDirectory();
+    write (folder.getChildFile ("good.orvelpreset"), presetBytes (44, true));
+    write (folder.getChildFile ("bare.orvelpreset"), presetBytes (36, false));
+    write (folder.getChildFile ("short.orvelpreset"), presetBytes (20, false));
+    ASSERT_EQ (mkfifo (folder.getChildFile ("fifo.orvelpreset").getFullPathName().toRawUTF8(), 0600), 0);
+    folder.getChildFile ("folder.orvelpreset").createDirectory();
+    {
+        // A 1 GiB file that takes no room: its size alone says it is no preset.
+        juce::FileOutputStream sparse (folder.getChildFile ("huge.orvelpreset"));
+        ASSERT_TRUE (sparse.openedOk());
+        sparse.setPosition ((juce::int64) 1 << 30);
+        sparse.writeByte (1);
+    }
+
+    auto m = model();
+    struct Case
+    {
+        const char* name;
+        size_t payloadSize; // 0: refused
+        const char* error;
+    };
+    const Case cases[] = {
+        { "good.orvelpreset", 44, "" },
+        { "bare.orvelpreset", 36, "" },
+        { "short.orvelpreset", 0, "is not an Orvel preset file" },
+        { "fifo.orvelpreset", 0, "is not an Orvel preset file" },
+        { "folder.orvelpreset", 0, "is not an Orvel preset file" },
+        { "huge.orvelpreset", 0, "is not an Orvel preset file" },
+        { "missing.orvelpreset", 0, "cannot read" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        const auto payload = m->loadPresetPayload (folder.getChildFile (c.name), &error);
+        EXPECT_EQ (payload != nullptr ? payload->getSize() : 0u, c.payloadSize) << c.name;
+        EXPECT_TRUE (error.contains (c.error)) << c.name << ": " << error;
+    }
+
+    // A FIFO among the presets does not stall the listing either.
+    user.createDirectory();
+    ASSERT_EQ (mkfifo (user.getChildFile ("pipe.orvelpreset").getFullPathName().toRawUTF8(), 0600), 0);
+    userPreset ("Real.orvelpreset");
+    EXPECT_EQ (titles (model()->getCategories().getLast()), juce::StringArray ("Real"));
 }

@@ -1,9 +1,9 @@
 // processBlock must not touch the heap after warm-up: this binary counts every allocation it makes.
-#include "../TestDataFolders.h"
+#include "TestDataFolders.h"
 #include "ParameterTables.h"
 #include "PluginProcessor.h"
 
-#include "../AllocationCounter.h"
+#include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

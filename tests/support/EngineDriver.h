@@ -1,4 +1,5 @@
-// Drives a RhodesChannel block by block the way the plug-in does, for offline renders, tests and benchmarks.
+// Drives a RhodesChannel block by block through the engine's block loop, for offline renders, tests and
+// benchmarks, with the fixed workloads they share.
 #pragma once
 
 #include "ParameterTables.h"
@@ -7,23 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <vector>
-
-#if defined(__SSE__)
-    #include <xmmintrin.h>
-#endif
-
-/** Flush-to-zero and denormals-are-zero for a scope, as the plug-in sets them around every block. */
-class ScopedFlushDenormals
-{
-public:
-#if defined(__SSE__)
-    ScopedFlushDenormals() noexcept : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040); }
-    ~ScopedFlushDenormals() { _mm_setcsr (saved); }
-
-private:
-    unsigned int saved;
-#endif
-};
 
 /** A short MIDI message at an absolute frame. */
 struct EngineMidiEvent
@@ -37,7 +21,7 @@ class EngineDriver
 {
 public:
     explicit EngineDriver (double sampleRate)
-        : channel (&noLock, nullptr, RhodesChannel::createVoices()), rate (sampleRate)
+        : channel (&noLock, nullptr, RhodesChannel::createVoices())
     {
         std::copy (ParameterDefaultValues, ParameterDefaultValues + NumParameters, normalised);
         channel.setSamplerate (sampleRate);
@@ -58,22 +42,19 @@ public:
         }
     }
 
-    /** One block: parameter ramps, the block's MIDI, block start and the frames. */
+    /** One block through the engine's block loop, with this block's events. */
     void processBlock (const std::vector<EngineMidiEvent>& events, float* left, float* right, int n)
     {
-        const ScopedFlushDenormals noDenormals;
-
-        for (int i = 0; i < NumParameters; ++i)
-            channel.setParameter (i, normalised[i], static_cast<double> (n) / rate);
-
-        while (nextEvent < events.size() && events[nextEvent].frame < position + n)
-        {
-            const auto& e = events[nextEvent++];
-            channel.midiIn (e.status, e.data1, e.data2, static_cast<int> (e.frame - position), true);
-        }
-
-        channel.startBlock (0);
-        channel.renderFrames (0, n, left, right);
+        channel.processBlock (
+            normalised,
+            [&] {
+                while (nextEvent < events.size() && events[nextEvent].frame < position + n)
+                {
+                    const auto& e = events[nextEvent++];
+                    channel.midiIn (e.status, e.data1, e.data2, static_cast<int> (e.frame - position), true);
+                }
+            },
+            left, right, n);
 
         position += n;
     }
@@ -89,7 +70,6 @@ private:
     static void noLock (bool, void*) {}
 
     RhodesChannel channel;
-    double rate;
     float normalised[NumParameters];
     std::size_t nextEvent = 0;
     std::int64_t position = 0;
