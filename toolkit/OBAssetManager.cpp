@@ -6,27 +6,6 @@
 
 #include <cstring>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
-namespace
-{
-    // JUCE's Linux typeface crashes on bytes FreeType cannot open, so they are checked here first.
-    bool freeTypeCanOpen (const void* data, int size)
-    {
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType (&library) != 0)
-            return false;
-
-        FT_Face face = nullptr;
-        const bool ok = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), size, 0, &face) == 0;
-        if (ok)
-            FT_Done_Face (face);
-        FT_Done_FreeType (library);
-        return ok;
-    }
-} // namespace
-
 OBAssetManager::OBAssetManager (const juce::File& archive)
 {
     if (archive.getFullPathName().isEmpty() || ! archive.existsAsFile())
@@ -138,19 +117,4 @@ juce::File OBAssetManager::archiveFileFor (const juce::String& productName, cons
         file = file.getChildFile (part);
     }
     return file.existsAsFile() ? file : juce::File();
-}
-
-//==============================================================================
-juce::Font OBGraphics::GetFont (OBAssetManager& manager, const char* name)
-{
-    int size = 0;
-    const void* data = manager.loadAsset (name, size);
-    if (data == nullptr || ! freeTypeCanOpen (data, size))
-        return juce::Font();
-
-    auto typeface = juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
-    if (typeface == nullptr)
-        return juce::Font();
-
-    return juce::Font (typeface).withHeight (14.0f);
 }

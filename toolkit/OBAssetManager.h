@@ -49,11 +49,3 @@ private:
     juce::int64 fileSize = 0;
     int reads = 0;
 };
-
-/** Font helpers on top of the asset manager. */
-struct OBGraphics
-{
-    /** The font stored under a name in the archive at the default height, or the default font. The font
-        file's bytes stay cached in the manager. */
-    static juce::Font GetFont (OBAssetManager& manager, const char* name);
-};

@@ -1,5 +1,6 @@
 #include "TestDataFolders.h"
 #include "OBAssetManager.h"
+#include "OBGraphics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,156 @@
+#include "OBSlider.h"
+
+#include "OBAssetManager.h"
+#include "OBGraphics.h"
+
+OBSlider::OBSlider()
+{
+    value = 0.5f;
+}
+
+void OBSlider::mouseEnter (const juce::MouseEvent&)
+{
+    if (callback != nullptr)
+        callback->paramHoverStart (this, paramId);
+    repaint();
+}
+
+void OBSlider::mouseExit (const juce::MouseEvent&)
+{
+    if (callback != nullptr)
+        callback->paramHoverEnd (this, paramId);
+    repaint();
+}
+
+void OBSlider::mouseDown (const juce::MouseEvent& e)
+{
+    if (! acceptsInput())
+        return;
+
+    lastMouseX = e.getPosition().x;
+    lastMouseY = e.getPosition().y;
+    if (callback != nullptr)
+        callback->paramStartChange (this, paramId);
+}
+
+void OBSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! acceptsInput())
+        return;
+
+    const float fine = e.mods.isAltDown() ? 0.1f : 1.0f;
+    if (horizontal)
+    {
+        const float d = static_cast<float> (e.getPosition().x - lastMouseX) * fine;
+        value += d / static_cast<float> (juce::jmax (getWidth(), 60));
+    }
+    else
+    {
+        const float d = static_cast<float> (e.getPosition().y - lastMouseY) * fine;
+        value -= d / static_cast<float> (juce::jmax (getHeight(), 60));
+    }
+    lastMouseX = e.getPosition().x;
+    lastMouseY = e.getPosition().y;
+
+    value = juce::jlimit (0.0f, 1.0f, value);
+    if (callback != nullptr)
+        callback->valueChanged (this, paramId, value);
+    repaint();
+}
+
+void OBSlider::mouseUp (const juce::MouseEvent&)
+{
+    if (acceptsInput() && callback != nullptr)
+        callback->paramEndChange (this, paramId);
+}
+
+void OBSlider::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (! acceptsInput() || callback == nullptr)
+        return;
+
+    value = callback->defaultValueForParamId (paramId);
+    callback->paramStartChange (this, paramId);
+    callback->valueChanged (this, paramId, value);
+    callback->paramEndChange (this, paramId);
+    repaint();
+}
+
+void OBSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (! acceptsInput())
+        return;
+
+    const double factor = e.mods.isAltDown() ? 0.02 : 0.2;
+    value = static_cast<float> (juce::jlimit (0.0, 1.0, static_cast<double> (value) + static_cast<double> (wheel.deltaY) * factor));
+    if (callback != nullptr)
+        callback->valueChanged (this, paramId, value);
+    repaint();
+}
+
+juce::Point<float> OBSlider::getHandlePosition() const
+{
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    if (horizontal)
+        return { value * (w - handleWidth), h / 2 - handleHeight / 2 };
+    return { w / 2 - handleWidth / 2, (1.0f - value) * (h - handleHeight) };
+}
+
+void OBSlider::paint (juce::Graphics& g)
+{
+    drawGeneric (g);
+}
+
+void OBSlider::drawGeneric (juce::Graphics& g)
+{
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    const float hw = handleWidth > 0.0f ? handleWidth : (horizontal ? 8.0f : w);
+    const float hh = handleHeight > 0.0f ? handleHeight : (horizontal ? h : 8.0f);
+    g.setColour (juce::Colour (0xff868a8d));
+    if (horizontal)
+        g.fillRoundedRectangle (hw / 2, h / 2 - trackThickness / 2, w - hw, trackThickness, 1.5f);
+    else
+        g.fillRoundedRectangle (w / 2 - trackThickness / 2, hh / 2, trackThickness, h - hh, 1.5f);
+
+    const auto at = horizontal ? juce::Point<float> (value * (w - hw), h / 2 - hh / 2) : juce::Point<float> (w / 2 - hw / 2, (1.0f - value) * (h - hh));
+    g.setColour (juce::Colour (0xff4a4a4a));
+    g.fillRoundedRectangle (at.x, at.y, hw, hh, 2.0f);
+}
+
+//==============================================================================
+void DrapelSlider::init (int newParamId, OBParameterDelegate* delegate, OBAssetManager* assets, juce::String newTitle, bool isHorizontal)
+{
+    horizontalHandle = assets != nullptr ? OBGraphics::LoadImage (*assets, "fader_handle_horizontal.png") : juce::Image();
+    verticalHandle = assets != nullptr ? OBGraphics::LoadImage (*assets, "fader_handle_vertical.png") : juce::Image();
+    setParamId (newParamId);
+    setCallback (delegate);
+
+    horizontal = isHorizontal;
+    handleImage = horizontal ? horizontalHandle : verticalHandle;
+    handleWidth = horizontal ? 14.0f : 38.0f;
+    handleHeight = horizontal ? 42.0f : 18.0f;
+
+    OBLabelProperties titleLabel;
+    titleLabel.placement = OBPlacement::below;
+    titleLabel.textColour = titleLabel.secondColour = titleLabel.thirdColour = 0xff4a4a4a;
+    titleLabel.extraPoint = { 0.0f, 3.0f };
+    titleLabel.titleOffset = { 0.0f, 0.0f };
+    titleLabel.font = (assets != nullptr ? OBGraphics::GetFont (*assets, "fonts/overpass-regular.ttf") : juce::Font()).withHeight (24.0f);
+    titleLabel.fontHeight = 24.0f;
+    initBackgroundDrawing ({}, newTitle, titleLabel);
+
+    trackThickness = 2.0f;
+}
+
+void DrapelSlider::paint (juce::Graphics& g)
+{
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    g.setColour (juce::Colour (0xff868a8d));
+    if (horizontal)
+        g.fillRoundedRectangle (handleWidth / 2, h / 2 - trackThickness / 2, w - handleWidth, trackThickness, 1.5f);
+    else
+        g.fillRoundedRectangle (w / 2 - trackThickness / 2, handleHeight / 2, trackThickness, h - handleHeight, 1.5f);
+
+    if (handleImage.isValid())
+        g.drawImage (handleImage, { getHandlePosition(), getHandlePosition() + juce::Point<float> (handleWidth, handleHeight) });
+}
