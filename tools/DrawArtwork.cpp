@@ -139,11 +139,14 @@ namespace
     }
 
     //==============================================================================
+    // A fader cap, drawn inside the handle's image with room around it: the handle is drawn larger than the
+    // fader across its track and clipped to the fader, so the cap itself stays within the fader's 32 pixels.
     Image faderHandle (int w, int h, bool horizontalSlider)
     {
         auto img = canvas (w, h);
         Graphics g (img);
-        const auto r = juce::Rectangle<float> (0, 0, static_cast<float> (w), static_cast<float> (h)).reduced (2.0f);
+        const auto whole = juce::Rectangle<float> (0, 0, static_cast<float> (w), static_cast<float> (h));
+        const auto r = horizontalSlider ? whole.withSizeKeepingCentre (w - 4.0f, h * 0.52f) : whole.withSizeKeepingCentre (w * 0.76f, h - 4.0f);
         const float corner = juce::jmin (r.getWidth(), r.getHeight()) * 0.25f;
         g.setColour (Colour (0x40000000));
         g.fillRoundedRectangle (r.translated (0, 2), corner);
@@ -198,13 +201,14 @@ namespace
         return img;
     }
 
+    // The tooltip's pointer: a small notch in the box's border colour at the middle of its lower edge.
     Image tooltipArrow()
     {
         auto img = canvas (24, 16);
         Graphics g (img);
         juce::Path p;
-        p.addTriangle (0, 0, 24, 0, 12, 14);
-        g.setColour (Colour (0xff2b2f33));
+        p.addTriangle (2, 0, 22, 0, 12, 10);
+        g.setColour (Colour (0xff8fa6b6));
         g.fillPath (p);
         return img;
     }
@@ -449,7 +453,7 @@ namespace
         archive.push_back ({ "led_red.png", led (Colour (0xffff3b30), true) });
         archive.push_back ({ "led_off.png", led ({}, false) });
         archive.push_back ({ "scale9_panel.png", nineSlice (48, Colour (0xffc6dae8), Colour (0xffa9bfcf), 10.0f, true) });
-        archive.push_back ({ "scale9_tooltip_box.png", nineSlice (36, Colour (0xff2b2f33), Colour (0xff5a6268), 8.0f, false) });
+        archive.push_back ({ "scale9_tooltip_box.png", nineSlice (36, Colour (0xfff8fbfd), Colour (0xff8fa6b6), 8.0f, false) });
         archive.push_back ({ "scale9_tooltip_arrow.png", tooltipArrow() });
         archive.push_back ({ "xy_active.png", xyHandle (true) });
         archive.push_back ({ "xy_default.png", xyHandle (false) });
