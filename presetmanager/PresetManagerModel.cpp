@@ -1,5 +1,6 @@
 #include "PresetManagerModel.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -301,6 +302,31 @@ std::optional<juce::File> PresetManagerModel::makeUserPresetsFolder() const
     return folder;
 }
 
+juce::Result PresetManagerModel::writePresetFile (const juce::MemoryBlock& file, const juce::File& target) const
+{
+    // Written beside the target first: an old preset of that name is replaced only by a complete file.
+    if (target.isDirectory())
+        return juce::Result::fail ("A folder has that name.");
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    bool complete = false;
+    {
+        juce::FileOutputStream out (temporary.getFile(), 8192);
+        if (! out.openedOk())
+            return juce::Result::fail ("The file could not be created: " + out.getStatus().getErrorMessage());
+        complete = out.write (file.getData(), file.getSize());
+        out.flush();
+        complete = complete && out.getStatus().wasOk();
+    }
+
+    // A short write (a full disk) is not always reported by the stream: check what arrived.
+    if (! complete || temporary.getFile().getSize() != static_cast<juce::int64> (file.getSize()))
+        return juce::Result::fail ("The disk is full or the file could not be written.");
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("The old file could not be replaced.");
+    return juce::Result::ok();
+}
+
 juce::Result PresetManagerModel::createPreset (juce::MemoryBlock* data, juce::String title, int categoryIndex, bool)
 {
     const juce::ScopedLock sl (lock);
@@ -313,55 +339,72 @@ juce::Result PresetManagerModel::createPreset (juce::MemoryBlock* data, juce::St
     if (titleCheck.failed())
         return titleCheck;
 
-    addHeader (*data);
-
-    auto result = juce::Result::fail ("The preset could not be written.");
-    juce::File written;
-
-    if (const auto folder = makeUserPresetsFolder())
+    const auto folder = makeUserPresetsFolder();
+    if (! folder)
     {
-        const auto target = folder->getChildFile (getFileNameForTitle (title));
+        reloadCategory (categoryIndex);
+        return juce::Result::fail ("The user presets folder is a file.");
+    }
 
-        // Written beside the target first: an old preset of that name is replaced only by a complete file.
-        if (target.getParentDirectory() == *folder && ! target.isDirectory())
-        {
-            juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-            bool complete = false;
-            {
-                juce::FileOutputStream out (temporary.getFile(), 8192);
-                if (out.openedOk())
-                {
-                    complete = out.write (data->getData(), data->getSize());
-                    out.flush();
-                    complete = complete && out.getStatus().wasOk();
-                }
-            }
-            // A short write (a full disk) is not always reported by the stream: check what arrived.
-            if (complete && temporary.getFile().getSize() == static_cast<juce::int64> (data->getSize())
-                && temporary.overwriteTargetFileWithTemporary())
-            {
-                written = target;
-                result = juce::Result::ok();
-            }
-        }
-    }
-    else
-    {
-        result = juce::Result::fail ("The user presets folder is a file.");
-    }
+    // The caller's block receives the header only when the file was written, so a retry writes it once.
+    juce::MemoryBlock file (*data);
+    addHeader (file);
+    const auto target = folder->getChildFile (getFileNameForTitle (title));
+    const auto result = target.getParentDirectory() == *folder ? writePresetFile (file, target) : juce::Result::fail ("The name is not a file name.");
 
     reloadCategory (categoryIndex);
+    if (result.failed())
+        return result;
+
+    *data = std::move (file);
 
     // The selection becomes the file just written (on Linux "Keys" and "keys" are two presets).
-    if (result.wasOk())
-        for (const auto& preset : categories.getReference (categoryIndex).presets)
-            if (preset.file == written)
-            {
-                selectedPreset = preset;
-                break;
-            }
-
+    for (const auto& preset : categories.getReference (categoryIndex).presets)
+        if (preset.file == target)
+        {
+            selectedPreset = preset;
+            break;
+        }
     return result;
+}
+
+juce::Result PresetManagerModel::overwritePreset (juce::MemoryBlock* data, const juce::File& presetFile)
+{
+    const juce::ScopedLock sl (lock);
+
+    const int userIndex = categories.size() - 1;
+    const auto& users = categories.getReference (userIndex).presets;
+    const bool listed = std::any_of (users.begin(), users.end(), [&] (const Preset& p) { return p.file == presetFile; });
+    if (data == nullptr || ! listed)
+        return juce::Result::fail ("Only a user preset can be saved over.");
+
+    juce::MemoryBlock file (*data);
+    addHeader (file);
+    const auto result = writePresetFile (file, presetFile);
+    if (result.wasOk())
+        *data = std::move (file);
+    reloadCategory (userIndex);
+    return result;
+}
+
+juce::Result PresetManagerModel::removeUserPreset (const juce::File& presetFile)
+{
+    const juce::ScopedLock sl (lock);
+
+    const int userIndex = categories.size() - 1;
+    const auto& users = categories.getReference (userIndex).presets;
+    const bool listed = std::any_of (users.begin(), users.end(), [&] (const Preset& p) { return p.file == presetFile; });
+    if (! listed)
+        return juce::Result::fail ("Only a listed user preset can be deleted.");
+
+    if (! presetFile.deleteFile())
+        return juce::Result::fail ("The file could not be deleted.");
+
+    // Only now that the file is gone does the selection stop being a catalogue entry (its title stays).
+    if (selectedPreset.file == presetFile)
+        selectedPreset.valid = false;
+    reloadCategory (userIndex);
+    return juce::Result::ok();
 }
 
 bool PresetManagerModel::canSelectNextPreset() const

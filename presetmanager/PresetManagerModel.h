@@ -95,9 +95,17 @@ public:
     void showUncataloguedTitle (const juce::String& title);
 
     /** Saves a payload as a preset of the user category under a title and selects the file it wrote. The block
-        receives the header in place. An existing preset of that file name is replaced only once the new file
+        receives the header when the file was written. An existing preset of that file name is replaced only once the new file
         is complete. Fails, with a reason to show, for a factory category, a refused title or a failed write. */
     juce::Result createPreset (juce::MemoryBlock* data, juce::String title, int categoryIndex, bool unused);
+
+    /** Saves a payload over a listed user preset's own file (the browser's Save), whatever its title; the block
+        receives the header when the file was written. */
+    juce::Result overwritePreset (juce::MemoryBlock* data, const juce::File& presetFile);
+
+    /** Deletes a listed user preset's file; only once it is gone does a selection of it stop being a catalogue
+        entry (its title stays on show). The user category is reloaded. */
+    juce::Result removeUserPreset (const juce::File& presetFile);
 
     /** Whether a title can be a preset's file name; a failure carries the reason. */
     juce::Result checkTitle (const juce::String& title) const;
@@ -153,6 +161,9 @@ private:
     /** The bytes of a file that may be a preset, in a new block; null when it cannot be read, with notAPreset
         set when it is no regular file or too large to be one (such files are never opened). */
     juce::MemoryBlock* readPresetFile (const juce::File& file, bool& notAPreset) const;
+
+    /** Writes a headered preset file beside its target and then replaces the target with it. */
+    juce::Result writePresetFile (const juce::MemoryBlock& file, const juce::File& target) const;
 
     /** The user presets folder, created a component at a time; none when a component is a file. */
     std::optional<juce::File> makeUserPresetsFolder() const;
