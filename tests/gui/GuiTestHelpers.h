@@ -11,6 +11,20 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+    // JUCE's own step of its message loop (the plug-in build has no modal loops to run one).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+/** Delivers the messages waiting on the message thread (change messages, asynchronous calls). */
+inline void runPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 /** A mouse event at a position of a component, as JUCE would deliver it. */
 inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y, juce::ModifierKeys mods = {}, int clicks = 1)
 {
