@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
+
 #include "PresetManagerModel.h"
 #include "ParameterTables.h"
 #include "RhodesChannel.h"
@@ -128,7 +130,7 @@ void OrvelAudioProcessor::setParameterFromOutside (int index, float normalised)
 
 juce::AudioProcessorEditor* OrvelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvelAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -27,7 +27,7 @@ public:
 
     /** Stores and repaints only a value that differs from the shown one. */
     void setValue (float v, bool repaintNow) override;
-    void setValueForParamId (int id, float v) override { setValue (v, true); }
+    void setValueForParamId (int, float v) override { setValue (v, true); }
 
     /** (2v − 1) × the half sweep, in radians, 0 pointing up, clockwise. */
     virtual float getRotationAngleForValue (float v) const;

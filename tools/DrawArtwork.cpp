@@ -280,13 +280,12 @@ namespace
             g.drawHorizontalLine (y, 0, 2048);
         }
 
-        // Section dividers: wobble | EQ | output.
+        // One divider before the output section, where it falls between the EQ and the output controls in
+        // both layouts (the backdrop is stretched over either).
         g.setColour (Colour (0x1f4a4a4a));
-        for (float x : { 970.0f, 1440.0f, 1652.0f })
-            g.fillRect (x, 110.0f, 2.0f, 520.0f);
+        g.fillRect (1433.0f, 110.0f, 2.0f, 520.0f);
         g.setColour (Colour (0x40ffffff));
-        for (float x : { 972.0f, 1442.0f, 1654.0f })
-            g.fillRect (x, 110.0f, 2.0f, 520.0f);
+        g.fillRect (1435.0f, 110.0f, 2.0f, 520.0f);
         return img;
     }
 

@@ -12,6 +12,8 @@
 #include "OBMeters.h"
 #include "OBSlider.h"
 #include "OBTooltip.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -248,6 +250,72 @@ namespace
         board.compose();
         return board.createComponentSnapshot (board.getLocalBounds(), true, 2.0f);
     }
+    /** Renders the real window at a size and scale. */
+    juce::Image snapshot (juce::Component& window, float scale)
+    {
+        return window.createComponentSnapshot (window.getLocalBounds(), true, scale);
+    }
+
+    bool windows (const juce::File& out)
+    {
+        OrvelAudioProcessor processor;
+        auto& model = *processor.getPresetModel();
+
+        // Two user presets, so the user category has something to show and to delete.
+        for (const char* title : { "My Warm Keys", "Night Bells" })
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation (state, true);
+            model.createPreset (&state, title, model.getUserCategoryIndex(), false);
+        }
+        model.initialSelection();
+
+        std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+        auto& editor = dynamic_cast<OrvelAudioProcessorEditor&> (*created);
+        auto& view = editor.getPresetController()->getView();
+        bool ok = true;
+
+        const struct
+        {
+            const char* name;
+            int width, height;
+        } sizes[] = { { "default", 1024, 335 }, { "small", 570, 177 } };
+        for (const auto& size : sizes)
+        {
+            editor.setSize (size.width, size.height);
+            const auto base = juce::String ("window-") + size.name;
+            ok &= writePng (snapshot (editor, 1.0f), out.getChildFile (base + ".png"));
+            ok &= writePng (snapshot (editor, 2.0f), out.getChildFile (base + "@2x.png"));
+
+            view.revealButtonClicked();
+            ok &= writePng (snapshot (editor, 1.0f), out.getChildFile (base + "-browser.png"));
+            ok &= writePng (snapshot (editor, 2.0f), out.getChildFile (base + "-browser@2x.png"));
+            view.dismiss();
+        }
+
+        // The browser on a factory category and on the user category, the save-as dialog in its two states
+        // and the delete confirmation, in the default window at double resolution.
+        editor.setSize (1024, 335);
+        view.revealButtonClicked();
+        view.userSelectedListItem (0, 1);
+        ok &= writePng (snapshot (editor, 2.0f), out.getChildFile ("browser-factory.png"));
+        view.userSelectedListItem (0, model.getUserCategoryIndex());
+        ok &= writePng (snapshot (editor, 2.0f), out.getChildFile ("browser-user.png"));
+
+        view.panelSaveAsClicked();
+        view.saveAsDialog.textInput.setText ("Evening Keys", false);
+        view.saveAsDialog.validateTextAndSetStates();
+        ok &= writePng (snapshot (editor, 2.0f), out.getChildFile ("saveas-save.png"));
+        view.saveAsDialog.textInput.setText ("Night Bells", false);
+        view.saveAsDialog.validateTextAndSetStates();
+        ok &= writePng (snapshot (editor, 2.0f), out.getChildFile ("saveas-overwrite.png"));
+        view.saveAsCanceled();
+
+        view.userRemovedListItem (1, 1);
+        ok &= writePng (snapshot (editor, 2.0f), out.getChildFile ("delete-confirm.png"));
+        view.dismiss();
+        return ok;
+    }
 } // namespace
 
 int main (int argc, char** argv)
@@ -270,5 +338,6 @@ int main (int argc, char** argv)
     }
 
     bool ok = writePng (gallery (assets), out.getChildFile ("gallery.png"));
+    ok &= windows (out);
     return ok ? 0 : 1;
 }

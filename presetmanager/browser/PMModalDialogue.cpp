@@ -46,7 +46,7 @@ void PMModalDialogue::resized()
     const int bx = static_cast<int> (getWidth() * 0.5f - 125.0f), by = static_cast<int> (getHeight() * 0.5f - 60.0f);
     const int confirmWidth = static_cast<int> (deleteButton.imageSize.x);
     deleteButton.setBounds (bx + 240 - confirmWidth, by + 86, confirmWidth, 24);
-    cancelButton.setBounds (bx + 182 - (confirmWidth - 48), by + 86, 48, 24);
+    cancelButton.setBounds (bx + 134 - (confirmWidth - 48), by + 86, 48, 24);
     titleLabel.setBounds (bx + 5, by + 10, 240, 20);
     messageLabel.setBounds (bx + 5, by + 45, 240, 15);
 }

@@ -1,0 +1,401 @@
+#include "DrapelEditor.h"
+
+#include "BrowserAssets.h"
+#include "OBStringHelper.h"
+
+#include <cmath>
+
+DrapelEditor::DrapelEditor (DrapelAudioProcessor& p, juce::String assetArchivePath)
+    : juce::AudioProcessorEditor (p),
+      backgroundDelegate (this),
+      assetManager (OBAssetManager::archiveFileFor (p.getName(), assetArchivePath)),
+      processor (&p)
+{
+    // Every default font of the window is Overpass, so text measures the same on every machine.
+    OBGraphics::UseAsDefaultFace (BrowserAssets::regularFace());
+
+    mainComponent.fillColour = 0x00000000;
+#if ORVEL_USE_OPENGL
+    openGLContext.attachTo (*this);
+#endif
+    processor->addChangeListener (this);
+    versionFont = OBGraphics::GetFont (assetManager, "fonts/overpass-regular.ttf").withHeight (12.0f);
+    gestures.resize (static_cast<size_t> (processor->getParameters().size()));
+
+    setResizable (true, false);
+    setConstrainer (&constrainer);
+}
+
+DrapelEditor::~DrapelEditor()
+{
+    processor->removeChangeListener (this);
+    stopTimer();
+    for (int i = 0; i < static_cast<int> (gestures.size()); ++i)
+        if (gestures[static_cast<size_t> (i)].open)
+            endGesture (i);
+    presetController.reset();
+    tooltip.reset();
+    presetBackgroundImage = {};
+#if ORVEL_USE_OPENGL
+    openGLContext.detach();
+#endif
+}
+
+void DrapelEditor::completeConstruction()
+{
+    if (tabs.getNumTabs() > 0)
+    {
+        tabs.radioButtonClick (0);
+        mainComponent.addAndMakeVisible (tabs);
+    }
+
+    addAndMakeVisible (mainComponent);
+    mainSize = { static_cast<float> (defaultWidth), static_cast<float> (defaultHeight) };
+
+    auto settings = getPresetManagerButtonSettings();
+    presetController = std::make_unique<PresetManagerController> (this, processor->getPresetModel(), settings);
+    mainComponent.addAndMakeVisible (presetController->getView().revealButton);
+
+    const char* leds[] = { "led_green.png", "led_yellow.png", "led_red.png", "led_off.png" };
+    for (auto* meter : { &meters.left, &meters.right })
+    {
+        meter->greenLed = loadImage (leds[0]);
+        meter->yellowLed = loadImage (leds[1]);
+        meter->redLed = loadImage (leds[2]);
+        meter->offLed = loadImage (leds[3]);
+        meter->ledCount = 30;
+        meter->ledSize = 4.0f;
+        meter->horizontal = false;
+        meter->levelDb = -100.0f;
+        meters.addAndMakeVisible (*meter);
+    }
+    mainComponent.addAndMakeVisible (meters);
+
+    tooltip = createAndInitTooltip();
+    startTimer (16);
+    changeListenerCallback (nullptr);
+    setSize (defaultWidth, defaultHeight);
+}
+
+void DrapelEditor::putPresetButtonOnTop()
+{
+    if (presetButtonOnTop && presetBackgroundEnabled)
+        return;
+    presetButtonOnTop = presetBackgroundEnabled = true;
+    presetBackgroundImage = loadImage ("preset_bg_upper-right.png");
+}
+
+//==============================================================================
+juce::Rectangle<int> DrapelEditor::mainAreaFor (int windowWidth, int windowHeight)
+{
+    const bool small = isSmallWidth (windowWidth);
+    const float mw = static_cast<float> (small ? smallWidth : defaultWidth), mh = static_cast<float> (small ? smallHeight : defaultHeight);
+    const float x = windowWidth / 2.0f - mw / 2, y = windowHeight / 2.0f - mh / 2;
+    const auto even = [] (float v) { return static_cast<int> (std::nearbyint (v)); }; // halves to the even neighbour
+    const int left = even (x), top = even (y), right = even (x + mw), bottom = even (y + mh);
+    return { left, top, right - left, bottom - top };
+}
+
+void DrapelEditor::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const bool small = isSmallWidth (w);
+
+    if (tabs.getNumTabs() > 0)
+    {
+        tabs.setVisible (small);
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+            if (auto* content = tabs.getEntry (i).content)
+                content->setVisible (! small || tabs.getEntry (i).button->id == tabs.getSelectedIndex());
+    }
+
+    mainSize = small ? juce::Point<float> (smallWidth, smallHeight) : juce::Point<float> (defaultWidth, defaultHeight);
+    mainComponent.setBounds (mainAreaFor (w, h));
+
+    if (small)
+        layoutForSmallSize();
+    else
+        layoutForDefualtSize();
+
+    if (tabs.getNumTabs() > 0)
+    {
+        int x = 0;
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+        {
+            auto& entry = tabs.getEntry (i);
+            entry.button->setBounds (x, 0, static_cast<int> (entry.width), static_cast<int> (entry.height));
+            x += static_cast<int> (entry.width) + 5;
+        }
+        tabs.setBounds (16, 6, juce::jmax (0, x - 5), static_cast<int> (tabs.getEntry (0).height));
+    }
+
+    const float mainX = w / 2.0f - mainSize.x / 2, mainY = h / 2.0f - mainSize.y / 2;
+    if (presetController != nullptr)
+    {
+        presetController->getView().revealButton.setBounds (static_cast<int> (mainSize.x - 285), presetButtonOnTop ? 0 : static_cast<int> (mainSize.y - 32), 282, 32);
+        presetController->getView().setBounds (static_cast<int> (mainX + mainSize.x - 322), static_cast<int> (mainY + 5), 322, static_cast<int> (mainSize.y - 10));
+        presetController->getView().background.setBounds (getLocalBounds());
+    }
+
+    // The static artwork of this layout, composed once at double resolution.
+    dynamicImage = std::make_unique<OBDynamicImage> (2 * static_cast<int> (mainSize.x), 2 * static_cast<int> (mainSize.y));
+    {
+        juce::Graphics g (dynamicImage->image);
+        g.fillAll (juce::Colour (backgroundColour));
+        if (backgroundImage.isValid())
+            g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (2 * mainSize.x / backgroundImage.getWidth(),
+                                                                                   2 * mainSize.y / backgroundImage.getHeight()));
+        if (backgroundDelegate != nullptr)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            backgroundDelegate->paintBackground (g, mainSize.x, mainSize.y);
+        }
+    }
+    OBBackground::paintLayer (mainComponent.getChildren(), dynamicImage.get(), 0.0f, 0.0f);
+    composedBackground = &dynamicImage->image;
+    repaint();
+}
+
+void DrapelEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (getBackgroundColour()));
+    if (dynamicImage == nullptr || composedBackground == nullptr || composedBackground->getWidth() <= 0)
+        return;
+
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (*composedBackground, juce::AffineTransform::scale (mainSize.x / composedBackground->getWidth(),
+                                                                               mainSize.y / composedBackground->getHeight())
+                                                     .translated (w / 2 - mainSize.x / 2, h / 2 - mainSize.y / 2));
+}
+
+void DrapelEditor::paintBackground (juce::Graphics& g, float width, float height)
+{
+    if (titleImage.isValid() && showTitle && ! isSmallWidth (getWidth()))
+    {
+        const float iw = titleImage.getWidth() / 2.0f, ih = titleImage.getHeight() / 2.0f;
+        juce::Point<float> at;
+        if (titlePlacement == OBPlacement::belowRight)
+            at = { width - iw, height - ih };
+        else if (titlePlacement == OBPlacement::belowLeft)
+            at = { 0.0f, height - ih };
+        else if (titlePlacement == OBPlacement::aboveRight)
+            at = { width - iw, 0.0f };
+        g.drawImageTransformed (titleImage, juce::AffineTransform::scale (0.5f).translated (at));
+    }
+
+    if (presetBackgroundEnabled && presetBackgroundImage.isValid())
+        g.drawImageTransformed (presetBackgroundImage,
+                                juce::AffineTransform::scale (0.5f).translated (width - presetBackgroundImage.getWidth() / 2.0f,
+                                                                                 presetButtonOnTop ? 0.0f : height - presetBackgroundImage.getHeight() / 2.0f));
+
+    if (logoImage.isValid())
+        g.drawImageTransformed (logoImage, juce::AffineTransform::scale (0.5f).translated (logoPosition));
+
+    g.setFont (versionFont);
+    g.setColour (juce::Colour (0xff4a4a4a));
+    g.drawText ("v" + juce::String (JucePlugin_VersionString), juce::Rectangle<float> (0.0f, height - 14, static_cast<float> (getWidth()) - 8, 14.0f),
+                juce::Justification (34), true);
+}
+
+//==============================================================================
+void DrapelEditor::timerCallback()
+{
+    OBParameterComponent::RefreshAllParameters (this);
+
+    const float peaks[2] = { processor->readAndResetPeakLeft(), processor->readAndResetPeakRight() };
+    OBMeters* sides[2] = { &meters.left, &meters.right };
+    for (int side = 0; side < 2; ++side)
+    {
+        const float level = peaks[side] > 0.00001f ? 20.0f * std::log10 (peaks[side]) : -100.0f;
+        const float shown = juce::jmax (level, sides[side]->levelDb - 1.0f);
+        // A meter resting at the bottom is not repainted: a quiet window costs nothing.
+        if (shown != sides[side]->levelDb)
+        {
+            sides[side]->levelDb = juce::jmax (shown, -100.0f);
+            sides[side]->repaint();
+        }
+    }
+
+    // A wheel gesture ends once the wheel has rested.
+    const auto now = juce::Time::getMillisecondCounter();
+    for (int i = 0; i < static_cast<int> (gestures.size()); ++i)
+    {
+        auto& gesture = gestures[static_cast<size_t> (i)];
+        if (gesture.open && gesture.byWheel && gesture.depth == 0 && now - gesture.lastWheel >= static_cast<juce::uint32> (wheelGesturePause))
+            endGesture (i);
+    }
+
+    tick();
+}
+
+void DrapelEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    OBParameterComponent::RefreshAllParameters (this);
+    if (presetController != nullptr)
+        presetController->presetWasChangedByHost();
+    hasNewState();
+}
+
+//==============================================================================
+juce::AudioProcessorParameter* DrapelEditor::parameterAt (int index) const
+{
+    const auto& all = processor->getParameters();
+    return juce::isPositiveAndBelow (index, all.size()) ? all[index] : nullptr;
+}
+
+void DrapelEditor::beginGesture (int index)
+{
+    auto& gesture = gestures[static_cast<size_t> (index)];
+    if (! gesture.open)
+    {
+        parameterAt (index)->beginChangeGesture();
+        gesture.open = true;
+    }
+}
+
+void DrapelEditor::endGesture (int index)
+{
+    auto& gesture = gestures[static_cast<size_t> (index)];
+    if (gesture.open)
+    {
+        parameterAt (index)->endChangeGesture();
+        gesture.open = false;
+    }
+    gesture.byWheel = false;
+}
+
+void DrapelEditor::valueChanged (OBParameterComponent*, int index, float value)
+{
+    auto* parameter = parameterAt (index);
+    if (parameter == nullptr)
+        return;
+
+    // A value outside a control's own gesture (the wheel) opens one that ends after a pause.
+    auto& gesture = gestures[static_cast<size_t> (index)];
+    if (gesture.depth == 0)
+    {
+        beginGesture (index);
+        gesture.byWheel = true;
+        gesture.lastWheel = juce::Time::getMillisecondCounter();
+    }
+
+    parameter->setValue (value);
+    parameter->sendValueChangedMessageToListeners (value);
+
+    if (tooltip != nullptr)
+    {
+        tooltip->text = getStringValue (index);
+        tooltip->repaint();
+    }
+}
+
+void DrapelEditor::paramStartChange (OBParameterComponent* component, int index)
+{
+    if (parameterAt (index) == nullptr)
+        return;
+
+    auto& gesture = gestures[static_cast<size_t> (index)];
+    ++gesture.depth;
+    gesture.byWheel = false;
+    beginGesture (index);
+    if (needsToolTip (index))
+        presentTooltip (component, index);
+}
+
+void DrapelEditor::paramEndChange (OBParameterComponent*, int index)
+{
+    if (parameterAt (index) == nullptr)
+        return;
+
+    auto& gesture = gestures[static_cast<size_t> (index)];
+    gesture.depth = juce::jmax (0, gesture.depth - 1);
+    if (gesture.depth == 0)
+    {
+        endGesture (index);
+        if (tooltip != nullptr)
+            tooltip->hide();
+    }
+}
+
+float DrapelEditor::currentValueForParamId (int index)
+{
+    const auto* parameter = parameterAt (index);
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+float DrapelEditor::defaultValueForParamId (int index)
+{
+    const auto* parameter = parameterAt (index);
+    return parameter != nullptr ? parameter->getDefaultValue() : 0.0f;
+}
+
+juce::String DrapelEditor::getStringValue (int index)
+{
+    return parameterAt (index) != nullptr ? getTooltipString (index, currentValueForParamId (index)) : juce::String();
+}
+
+juce::String DrapelEditor::getTooltipString (int, float normalisedValue)
+{
+    return OBStringHelper::GetPercentFromFactor (normalisedValue);
+}
+
+float DrapelEditor::getToolTipOffset (OBParameterComponent*)
+{
+    return 2.0f;
+}
+
+void DrapelEditor::presentTooltip (OBParameterComponent* component, int index)
+{
+    if (tooltip == nullptr)
+        return;
+    const int width = static_cast<int> (std::ceil (tooltip->font.getStringWidthFloat (getLongestTooltipString (index)))) + 6;
+    tooltip->present (component, width, 15, OBPlacement::above, getToolTipOffset (component), {}, juce::Justification::centred);
+}
+
+std::unique_ptr<DrapelTooltip> DrapelEditor::createAndInitTooltip()
+{
+    auto t = std::make_unique<DrapelTooltip>();
+    t->setBoxImage (loadImage ("scale9_tooltip_box.png"));
+    t->arrowImage = loadImage ("scale9_tooltip_arrow.png");
+    t->boxFont = OBGraphics::GetFont (assetManager, "fonts/overpass-regular.ttf").withHeight (14.0f);
+    return t;
+}
+
+PMRevealButton::Settings DrapelEditor::getPresetManagerButtonSettings()
+{
+    PMRevealButton::Settings s;
+    s.font = OBGraphics::GetFont (assetManager, "fonts/overpass-mono-semibold.ttf");
+    s.fontHeight = 14.0f;
+    s.textColours[0] = juce::Colour (0xff4a4a4a);
+    s.textColours[1] = juce::Colour (0xff804a4a);
+    const char* names[] = { "btn_presets_left_default.png",  "btn_presets_left_mousedown.png",  "btn_presets_left_disabled.png",
+                            "btn_presets_right_default.png", "btn_presets_right_mousedown.png", "btn_presets_right_disabled.png" };
+    for (int i = 0; i < 6; ++i)
+        s.images[i] = loadImage (names[i]);
+    s.arrowSize = { 40.0f, 40.0f };
+    s.showArrows = true;
+    return s;
+}
+
+juce::MemoryBlock* DrapelEditor::getCurrentPresetState()
+{
+    auto* block = new juce::MemoryBlock();
+    processor->getStateInformation (*block, true);
+    return block;
+}
+
+void DrapelEditor::setCurrentPresetState (const void* data, int size)
+{
+    processor->setStateInformation (data, size, true);
+}
+
+//==============================================================================
+void DrapelEditor::SnappingConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&, const juce::Rectangle<int>&,
+                                                    bool, bool, bool, bool)
+{
+    // Nearer the small layout's width than the default's: the small window; else the default one.
+    const bool small = bounds.getWidth() < (smallWidth + defaultWidth) / 2;
+    bounds.setSize (small ? smallWidth : defaultWidth, small ? smallHeight : defaultHeight);
+}
