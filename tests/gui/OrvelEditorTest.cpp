@@ -1,0 +1,332 @@
+// Orvel's window on the real processor: layouts, the main area, meters, the value texts, each control moving
+// its own parameter, balanced host gestures, and state travelling both ways.
+#include "GuiTestHelpers.h"
+
+#include "ParameterTables.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "PresetTestFiles.h"
+#include "TestDataFolders.h"
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+    /** Records what the host hears of the parameters: gesture begins and ends and values. */
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ("value " + std::to_string (index)); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ("begin " + std::to_string (index)); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ("end " + std::to_string (index)); }
+
+        /** Every begin has its end, no begin comes while one is open, and values of a parameter come inside its
+            gesture. */
+        ::testing::AssertionResult balanced() const
+        {
+            std::map<std::string, bool> open;
+            for (const auto& e : events)
+            {
+                const auto space = e.find (' ');
+                const auto kind = e.substr (0, space), index = e.substr (space + 1);
+                if (kind == "begin" && open[index])
+                    return ::testing::AssertionFailure() << "nested begin of " << index;
+                if (kind == "end" && ! open[index])
+                    return ::testing::AssertionFailure() << "end without begin of " << index;
+                if (kind == "value" && ! open[index])
+                    return ::testing::AssertionFailure() << "value outside a gesture of " << index;
+                if (kind != "value")
+                    open[index] = kind == "begin";
+            }
+            for (const auto& [index, isOpen] : open)
+                if (isOpen)
+                    return ::testing::AssertionFailure() << "gesture of " << index << " never ended";
+            return ::testing::AssertionSuccess();
+        }
+
+        int count (const std::string& kind) const
+        {
+            return static_cast<int> (std::count_if (events.begin(), events.end(), [&] (const std::string& e) { return e.rfind (kind, 0) == 0; }));
+        }
+
+        std::vector<std::string> events;
+    };
+
+    /** The built archive where an install puts it, below the test's shared data folder. */
+    struct InstalledArchive
+    {
+        explicit InstalledArchive (const TestDataFolders& folders)
+        {
+            const auto appdata = juce::File (juce::String (folders.shared.string())).getChildFile ("appdata");
+            appdata.createDirectory();
+            builtArchive().copyFileTo (appdata.getChildFile ("Assets.oba"));
+        }
+    };
+
+    /** The processor, with its meters' peaks raised by hand. */
+    struct MeteredProcessor : OrvelAudioProcessor
+    {
+        void raise (float left, float right) { raisePeaks (left, right); }
+    };
+
+    struct EditorTest : ::testing::Test
+    {
+        TestDataFolders folders;
+        InstalledArchive archive { folders };
+        MeteredProcessor processor;
+        std::unique_ptr<OrvelAudioProcessorEditor> editor { static_cast<OrvelAudioProcessorEditor*> (processor.createEditor()) };
+
+        float value (int index) { return processor.getParameters()[index]->getValue(); }
+        std::vector<float> values()
+        {
+            std::vector<float> v;
+            for (int i = 0; i < NumParameters; ++i)
+                v.push_back (value (i));
+            return v;
+        }
+
+        static void drag (juce::Component& c, juce::Point<float> from, juce::Point<float> to)
+        {
+            c.mouseDown (mouseAt (c, from.x, from.y));
+            c.mouseDrag (mouseAt (c, to.x, to.y));
+            c.mouseUp (mouseAt (c, to.x, to.y));
+        }
+    };
+} // namespace
+
+TEST_F (EditorTest, LayoutSwitchCentringAndTheBand)
+{
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> main;
+    };
+    const Case cases[] = {
+        // Each edge rounds half to even: 111.5 → 112 but 288.5 → 288, so this main area is 176 high.
+        { 1000, 400, { 215, 112, 570, 176 } }, { 1001, 400, { -12, 32, 1024, 336 } },
+        { 1025, 335, { 0, 0, 1024, 335 } },    { 1027, 335, { 2, 0, 1024, 335 } },
+        { 1024, 335, { 0, 0, 1024, 335 } },    { 570, 177, { 0, 0, 570, 177 } },
+    };
+    for (const auto& c : cases)
+    {
+        editor->setSize (c.width, c.height);
+        EXPECT_EQ (editor->getContent().getBounds(), c.main) << c.width << " × " << c.height;
+        EXPECT_EQ (editor->wobblePad.getWidth(), c.main.getWidth() == 570 ? 174 : 254);
+    }
+
+    editor->setSize (1100, 400);
+    const auto image = render (*editor);
+    EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (0xff202020)) << "the band around the main area";
+    EXPECT_NE (image.getPixelAt (550, 200), juce::Colour (0xff202020));
+}
+
+TEST_F (EditorTest, ControlsLieInsideTheMainAreaWithoutOverlapping)
+{
+    for (const int width : { 1024, 570 })
+    {
+        editor->setSize (width, width == 1024 ? 335 : 177);
+        const auto area = editor->getContent().getLocalBounds();
+        std::vector<std::pair<int, juce::Rectangle<int>>> placed;
+        for (int c = 0; c < OrvelAudioProcessorEditor::numControls; ++c)
+        {
+            const auto bounds = editor->control (static_cast<OrvelAudioProcessorEditor::Control> (c)).getBounds();
+            EXPECT_TRUE (area.contains (bounds)) << "control " << c << " in the " << width << " layout";
+            EXPECT_FALSE (bounds.isEmpty()) << c;
+            if (c != OrvelAudioProcessorEditor::eq) // a decoration behind the drive knobs
+                placed.emplace_back (c, bounds);
+        }
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE (placed[i].second.intersects (placed[j].second)) << placed[i].first << " and " << placed[j].first << " at " << width;
+    }
+}
+
+TEST_F (EditorTest, EachControlMovesItsOwnParameter)
+{
+    struct Case
+    {
+        OrvelAudioProcessorEditor::Control control;
+        std::vector<int> parameters;
+        juce::Point<float> from, to;
+    };
+    const Case cases[] = {
+        { OrvelAudioProcessorEditor::volume, { MainVolume }, { 20, 40 }, { 20, 10 } },
+        { OrvelAudioProcessorEditor::wobble, { WobbleSpeed, WobbleAmplitude }, { 100, 100 }, { 140, 60 } },
+        { OrvelAudioProcessorEditor::phase, { WobblePhaseOffset }, { 100, 16 }, { 60, 16 } },
+        { OrvelAudioProcessorEditor::decay, { SustainLength }, { 16, 100 }, { 16, 60 } },
+        { OrvelAudioProcessorEditor::air, { Air }, { 10, 30 }, { 10, 5 } },
+        { OrvelAudioProcessorEditor::low, { DriveLow }, { 10, 30 }, { 10, 5 } },
+        { OrvelAudioProcessorEditor::mid, { DriveMid }, { 10, 30 }, { 10, 5 } },
+        { OrvelAudioProcessorEditor::high, { DriveHigh }, { 10, 30 }, { 10, 5 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = values();
+        drag (editor->control (c.control), c.from, c.to);
+        const auto after = values();
+        for (int i = 0; i < NumParameters; ++i)
+        {
+            const bool moved = std::find (c.parameters.begin(), c.parameters.end(), i) != c.parameters.end();
+            EXPECT_EQ (after[static_cast<size_t> (i)] != before[static_cast<size_t> (i)], moved) << "control " << c.control << ", parameter " << i;
+        }
+    }
+
+    // The processor's state carries the change.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state, true);
+    float volumeInState;
+    std::memcpy (&volumeInState, state.getData(), 4);
+    EXPECT_EQ (volumeInState, value (MainVolume));
+}
+
+TEST_F (EditorTest, HostGesturesStayBalanced)
+{
+    HostListener host;
+    processor.addListener (&host);
+    auto& knob = editor->volumeKnob;
+
+    // A drag; a double click as JUCE delivers it: down, up, down, double-click, up.
+    drag (knob, { 20, 40 }, { 20, 30 });
+    knob.mouseDown (mouseAt (knob, 20, 20));
+    knob.mouseUp (mouseAt (knob, 20, 20));
+    knob.mouseDown (mouseAt (knob, 20, 20, {}, 2));
+    knob.mouseDoubleClick (mouseAt (knob, 20, 20, {}, 2));
+    knob.mouseUp (mouseAt (knob, 20, 20, {}, 2));
+    EXPECT_TRUE (host.balanced());
+    EXPECT_FLOAT_EQ (value (MainVolume), ParameterDefaultValues[MainVolume]);
+
+    // The pad's two axes, each with its own gesture.
+    drag (editor->wobblePad, { 100, 100 }, { 120, 80 });
+    EXPECT_TRUE (host.balanced());
+
+    // Wheel steps form one gesture that ends once the wheel rests.
+    host.events.clear();
+    for (int i = 0; i < 3; ++i)
+        knob.mouseWheelMove (mouseAt (knob, 20, 20), wheel (0.05f));
+    EXPECT_EQ (host.count ("begin"), 1);
+    EXPECT_EQ (host.count ("value"), 3);
+    editor->timerCallback();
+    EXPECT_EQ (host.count ("end"), 0) << "still turning";
+    std::this_thread::sleep_for (std::chrono::milliseconds (OrvelAudioProcessorEditor::wheelGesturePause + 50));
+    editor->timerCallback();
+    EXPECT_EQ (host.count ("end"), 1);
+    EXPECT_TRUE (host.balanced());
+
+    // A drag that starts while the wheel's gesture is open takes it over: still one begin and one end.
+    host.events.clear();
+    knob.mouseWheelMove (mouseAt (knob, 20, 20), wheel (0.05f));
+    drag (knob, { 20, 40 }, { 20, 30 });
+    EXPECT_TRUE (host.balanced());
+    EXPECT_EQ (host.count ("begin"), 1);
+
+    // The window closing with a wheel gesture open ends it.
+    host.events.clear();
+    knob.mouseWheelMove (mouseAt (knob, 20, 20), wheel (0.05f));
+    editor.reset();
+    EXPECT_TRUE (host.balanced());
+    processor.removeListener (&host);
+}
+
+TEST_F (EditorTest, DelegateEdgesAndValueTexts)
+{
+    EXPECT_EQ (editor->getStringValue (-1), "");
+    EXPECT_EQ (editor->currentValueForParamId (-1), 0.0f);
+    EXPECT_EQ (editor->defaultValueForParamId (-1), 0.0f);
+    EXPECT_EQ (editor->getParamName (3), "PAR3");
+
+    // Indices outside the parameters act like −1: nothing is touched.
+    const auto before = values();
+    for (const int bad : { 9, 42, -2, -7 })
+    {
+        editor->paramStartChange (&editor->airKnob, bad);
+        editor->valueChanged (&editor->airKnob, bad, 0.9f);
+        editor->paramEndChange (&editor->airKnob, bad);
+        EXPECT_EQ (editor->getStringValue (bad), "");
+        EXPECT_EQ (editor->currentValueForParamId (bad), 0.0f);
+    }
+    EXPECT_EQ (values(), before);
+
+    struct Case
+    {
+        int index;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = { { MainVolume, 0.0f, "-inf dB" }, { MainVolume, 2.0f / 3.0f, "0.00 dB" }, { MainVolume, 1.0f, "3.52 dB" },
+                           { Air, 0.3f, "30%" },           { SustainLength, 0.005f, "0.50%" } };
+    for (const auto& c : cases)
+        EXPECT_EQ (editor->getTooltipString (c.index, c.value), c.text) << c.index;
+    EXPECT_EQ (editor->getLongestTooltipString (MainVolume), "3.52 dB");
+    EXPECT_EQ (editor->getLongestTooltipString (WobbleSpeed), "6.00 Hz, 0.00%");
+    EXPECT_EQ (editor->getLongestTooltipString (DriveMid), "0.00%");
+
+    // The pad at 3 Hz and half depth reads the same on both axes.
+    editor->wobblePad.valueX = (3.0f - 0.01f) / (6.0f - 0.01f);
+    editor->wobblePad.valueY = 0.5f;
+    EXPECT_EQ (editor->getTooltipString (WobbleSpeed, editor->wobblePad.valueX), "3.00 Hz, 50%");
+    EXPECT_EQ (editor->getTooltipString (WobbleAmplitude, 0.5f), "3.00 Hz, 50%");
+
+    // Tooltip distances: −30 for the pad and the decay fader in the small window only.
+    editor->setSize (570, 177);
+    EXPECT_EQ (editor->getToolTipOffset (&editor->wobblePad), -30.0f);
+    EXPECT_EQ (editor->getToolTipOffset (&editor->decaySlider), -30.0f);
+    EXPECT_EQ (editor->getToolTipOffset (&editor->airKnob), 2.0f);
+    editor->setSize (1024, 335);
+    EXPECT_EQ (editor->getToolTipOffset (&editor->wobblePad), 2.0f);
+}
+
+TEST_F (EditorTest, MetersFallOneDecibelPerTick)
+{
+    editor->timerCallback();
+    EXPECT_EQ (editor->getMeters().left.levelDb, -100.0f);
+    processor.raise (0.1f, 0.1f); // −20 dB
+    editor->timerCallback();
+    EXPECT_NEAR (editor->getMeters().left.levelDb, -20.0f, 1e-4f);
+    const float start = editor->getMeters().left.levelDb;
+    for (int tick = 1; tick <= 5; ++tick)
+    {
+        editor->timerCallback();
+        EXPECT_FLOAT_EQ (editor->getMeters().left.levelDb, start - static_cast<float> (tick));
+        EXPECT_FLOAT_EQ (editor->getMeters().right.levelDb, start - static_cast<float> (tick));
+    }
+    for (int tick = 0; tick < 100; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ (editor->getMeters().left.levelDb, -100.0f);
+
+    // A peak of exactly 0.00001 reads as silence.
+    processor.raise (0.00001f, 0.00001f);
+    editor->timerCallback();
+    EXPECT_EQ (editor->getMeters().left.levelDb, -100.0f);
+}
+
+TEST_F (EditorTest, AHostRestoreRefreshesControlsAndTheBrowser)
+{
+    std::vector<float> values (NumParameters, 0.2f);
+    const auto file = headeredPresetFile (values);
+    juce::MemoryBlock state (static_cast<const char*> (file.getData()) + 16, file.getSize() - 16);
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    runPendingMessages();
+    EXPECT_EQ (editor->volumeKnob.getValue(), 0.2f);
+    EXPECT_EQ (editor->wobblePad.valueX, 0.2f);
+    EXPECT_EQ (editor->decaySlider.getValue(), 0.2f);
+    EXPECT_EQ (editor->getPresetController()->getView().revealButton.preset.title, processor.getPresetModel()->getSelectedPreset().title);
+}
+
+TEST (EditorWithoutArchiveTest, OpensDrawsAndCloses)
+{
+    TestDataFolders folders; // no archive anywhere
+    OrvelAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    for (const int width : { 1024, 570 })
+    {
+        editor->setSize (width, width == 1024 ? 335 : 177);
+        const auto image = render (*editor);
+        EXPECT_EQ (image.getPixelAt (100, 100), juce::Colour (0xffd3e6f2)) << "the panel's fill";
+    }
+    auto& orvel = dynamic_cast<OrvelAudioProcessorEditor&> (*editor);
+    EXPECT_EQ (orvel.volumeKnob.getWidth(), 0) << "a knob without images is invisible";
+    orvel.airKnob.setValue (0.5f);
+    EditorTest::drag (orvel.phaseSlider, { 100, 16 }, { 60, 16 });
+    EXPECT_NE (processor.getParameters()[WobblePhaseOffset]->getValue(), ParameterDefaultValues[WobblePhaseOffset]);
+}
