@@ -3,7 +3,8 @@
 // same.
 #pragma once
 
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+// (Not under ThreadSanitizer: its instrumented load-time resolvers would run before its runtime is ready.)
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
     #define ORVEL_WIDE_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
     #define ORVEL_WIDE_VECTOR_CLONES

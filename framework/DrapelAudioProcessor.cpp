@@ -1,10 +1,12 @@
 #include "DrapelAudioProcessor.h"
 
+#include "LostDisplayGuard.h"
 #include "PresetManagerModel.h"
 
 DrapelAudioProcessor::DrapelAudioProcessor (const BusesProperties& buses)
     : juce::AudioProcessor (buses)
 {
+    LostDisplayGuard::install();
 }
 
 DrapelAudioProcessor::~DrapelAudioProcessor() = default;

@@ -326,6 +326,25 @@ namespace
         return img;
     }
 
+    // The standalone app's icon for desktop menus: a knob on a rounded panel.
+    Image appIcon()
+    {
+        auto img = canvas (256, 256);
+        Graphics g (img);
+        const auto box = juce::Rectangle<float> (8, 8, 240, 240);
+        juce::ColourGradient wash (panel.brighter (0.15f), 0, 8, panel.darker (0.12f), 0, 248, false);
+        g.setGradientFill (wash);
+        g.fillRoundedRectangle (box, 48.0f);
+        g.setColour (Colour (0xffa9bfcf));
+        g.drawRoundedRectangle (box.reduced (1.5f), 47.0f, 3.0f);
+        const auto knob = knobFront (176);
+        g.drawImageAt (knob, 40, 36);
+        g.setColour (ink);
+        g.setFont (font (semiboldFace, 30.0f).withExtraKerningFactor (0.12f));
+        g.drawText ("ORVEL", 0, 206, 256, 34, juce::Justification::centred);
+        return img;
+    }
+
     //==============================================================================
     // Preset browser pictures.
     enum class ButtonState
@@ -557,7 +576,7 @@ int main (int argc, char** argv)
 {
     if (argc < 4)
     {
-        std::cerr << "usage: orvel-draw-artwork ARCHIVE_FOLDER BROWSER_FOLDER FONTS_FOLDER [CONTACT_SHEET.png]" << std::endl;
+        std::cerr << "usage: orvel-draw-artwork ARCHIVE_FOLDER BROWSER_FOLDER FONTS_FOLDER [CONTACT_SHEET.png [ICON.png]]" << std::endl;
         return 2;
     }
 
@@ -591,6 +610,8 @@ int main (int argc, char** argv)
             return 1;
 
     if (argc > 4 && ! writePng (contactSheet(), juce::File::getCurrentWorkingDirectory().getChildFile (argv[4])))
+        return 1;
+    if (argc > 5 && ! writePng (appIcon(), juce::File::getCurrentWorkingDirectory().getChildFile (argv[5])))
         return 1;
 
     std::cout << "drew " << archive.size() << " archive images and " << browser.size() << " browser pictures" << std::endl;

@@ -16,6 +16,9 @@
 #include "TestDataFolders.h"
 
 #include <cmath>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -352,4 +355,97 @@ TEST_F (LV2HostTest, StateSurvivesASaveAndRestore)
 
     for (auto* s : { original, changed, restored })
         lilv_state_free (s);
+}
+
+namespace
+{
+    // Runs a host in a child process and returns its exit status (or −signal). The child plays, saves and
+    // restores state; `whilePlaying` runs in the parent once the child has instantiated the plug-in.
+    template <typename Setup, typename WhilePlaying>
+    int hostInChild (Setup setup, WhilePlaying whilePlaying)
+    {
+        int ready[2];
+        if (pipe (ready) != 0)
+            return -1000;
+
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close (ready[0]);
+            setup();
+            int status = 1;
+            {
+                Host host;
+                if (host.instance != nullptr)
+                {
+                    host.run ({ { 0, { 0x90, 60, 100 } } });
+                    const char go = 1;
+                    [[maybe_unused]] auto written = write (ready[1], &go, 1);
+                    // Keep playing for a while; the message thread meanwhile sees what happened to the display.
+                    for (int block = 0; block < 200; ++block)
+                    {
+                        host.run();
+                        usleep (5000);
+                    }
+                    LilvState* state = host.saveState();
+                    host.restoreState (state);
+                    lilv_state_free (state);
+                    status = peak (host.audio[0], 0, blockSize) > 0.0f ? 0 : 2;
+                }
+            }
+            _exit (status);
+        }
+
+        close (ready[1]);
+        char go = 0;
+        [[maybe_unused]] auto got = read (ready[0], &go, 1);
+        close (ready[0]);
+        whilePlaying();
+        int status = 0;
+        waitpid (child, &status, 0);
+        return WIFEXITED (status) ? WEXITSTATUS (status) : -WTERMSIG (status);
+    }
+} // namespace
+
+// A host without any display: the plug-in loads, plays and saves its state.
+TEST (HeadlessLV2HostTest, PlaysAndSavesWithoutADisplay)
+{
+    TestDataFolders folders;
+    EXPECT_EQ (hostInChild ([] { unsetenv ("DISPLAY"); }, [] {}), 0);
+}
+
+// The display JUCE's plug-in message thread connected to goes away while no window is open: the host lives on.
+TEST (HeadlessLV2HostTest, SurvivesItsDisplayGoingAway)
+{
+    TestDataFolders folders;
+
+    // A display of its own, on a number the server picks.
+    int numberPipe[2];
+    ASSERT_EQ (pipe (numberPipe), 0);
+    const pid_t server = fork();
+    if (server == 0)
+    {
+        close (numberPipe[0]);
+        const auto fd = std::to_string (numberPipe[1]);
+        execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24", static_cast<char*> (nullptr));
+        _exit (127);
+    }
+    close (numberPipe[1]);
+    char number[16] = {};
+    const auto n = read (numberPipe[0], number, sizeof (number) - 1);
+    close (numberPipe[0]);
+    if (n <= 0)
+    {
+        kill (server, SIGKILL);
+        waitpid (server, nullptr, 0);
+        GTEST_SKIP() << "no Xvfb to start";
+    }
+    const std::string display = ":" + std::string (number).substr (0, std::string (number).find ('\n'));
+
+    const int status = hostInChild ([&display] { setenv ("DISPLAY", display.c_str(), 1); },
+                                    [server] {
+                                        kill (server, SIGTERM);
+                                        waitpid (server, nullptr, 0);
+                                    });
+    EXPECT_EQ (status, 0) << "Xlib ends a process whose display went away unless the plug-in guards its connection";
 }
