@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -165,8 +169,91 @@ TEST_F (VST3HostTest, StateSurvivesASaveAndRestore)
     EXPECT_NEAR (drive->getValue(), 0.875f, 1e-6f);
 }
 
+namespace
+{
+    /** Plays blocks on a thread of its own, as a host's audio thread does, until it is destroyed. */
+    struct AudioThread
+    {
+        explicit AudioThread (juce::AudioPluginInstance& p)
+            : plugin (p), thread ([this] {
+                  juce::AudioBuffer<float> buffer (2, blockSize);
+                  for (int block = 0; ! stop.load(); ++block)
+                  {
+                      juce::MidiBuffer midi;
+                      if (block % 40 == 0)
+                          midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block % 24, 0.8f), 0);
+                      buffer.clear();
+                      const juce::ScopedLock lock (plugin.getCallbackLock());
+                      plugin.processBlock (buffer, midi);
+                      ++blocks;
+                  }
+              })
+        {
+        }
+
+        ~AudioThread()
+        {
+            stop = true;
+            thread.join();
+        }
+
+        juce::AudioPluginInstance& plugin;
+        std::atomic<bool> stop { false };
+        std::atomic<int> blocks { 0 };
+        std::thread thread;
+    };
+
+    /** A desktop window holding an editor, as a DAW shows a plug-in's window. */
+    struct PluginWindow : juce::DocumentWindow
+    {
+        explicit PluginWindow (juce::AudioProcessorEditor* editor) : juce::DocumentWindow ("Orvel", juce::Colours::black, 0)
+        {
+            setUsingNativeTitleBar (true);
+            setContentOwned (editor, true);
+            setVisible (true);
+        }
+    };
+} // namespace
+
+TEST_F (VST3HostTest, OpensItsWindowWhileAudioPlays)
+{
+    AudioThread audio (*instance);
+    {
+        auto* editor = instance->createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr);
+        PluginWindow window (editor);
+        pumpMessages();
+        EXPECT_EQ (editor->getWidth(), 1024);
+        EXPECT_EQ (editor->getHeight(), 335);
+        EXPECT_TRUE (window.isOnDesktop());
+        pumpMessages();
+    }
+    pumpMessages();
+    EXPECT_GT (audio.blocks.load(), 0);
+}
+
+// Under the sanitizer build, leak checking reports anything an opened and closed window leaves behind.
+TEST_F (VST3HostTest, OpensAndClosesFiftyTimes)
+{
+    AudioThread audio (*instance);
+    for (int i = 0; i < 50; ++i)
+    {
+        auto* editor = instance->createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr) << i;
+        {
+            PluginWindow window (editor);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_EQ (instance->getActiveEditor(), nullptr) << i;
+    }
+}
+
 int main (int argc, char** argv)
 {
+    // A host handles X errors itself; this one ignores them, as Xvfb without a window manager lacks atoms that
+    // JUCE's windows ask about (WM_STATE).
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     const TestDataFolders folders;
     const juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
