@@ -21,6 +21,7 @@ DrapelEditor::DrapelEditor (DrapelAudioProcessor& p, juce::String assetArchivePa
     processor->addChangeListener (this);
     versionFont = OBGraphics::GetFont (assetManager, "fonts/overpass-regular.ttf").withHeight (12.0f);
     gestures.resize (static_cast<size_t> (processor->getParameters().size()));
+    seenValues.assign (gestures.size(), -1.0f);
 
     setResizable (true, false);
     setConstrainer (&constrainer);
@@ -72,7 +73,7 @@ void DrapelEditor::completeConstruction()
     mainComponent.addAndMakeVisible (meters);
 
     tooltip = createAndInitTooltip();
-    startTimer (16);
+    startTimer (activePeriod);
     changeListenerCallback (nullptr);
     setSize (defaultWidth, defaultHeight);
 }
@@ -202,7 +203,17 @@ void DrapelEditor::paintBackground (juce::Graphics& g, float width, float height
 //==============================================================================
 void DrapelEditor::timerCallback()
 {
-    OBParameterComponent::RefreshAllParameters (this);
+    // The controls are walked only when a parameter moved since the last tick.
+    bool moved = false;
+    const auto& all = processor->getParameters();
+    for (int i = 0; i < all.size() && i < static_cast<int> (seenValues.size()); ++i)
+    {
+        const float v = all[i]->getValue();
+        moved |= v != seenValues[static_cast<size_t> (i)];
+        seenValues[static_cast<size_t> (i)] = v;
+    }
+    if (moved)
+        OBParameterComponent::RefreshAllParameters (this);
 
     const float peaks[2] = { processor->readAndResetPeakLeft(), processor->readAndResetPeakRight() };
     OBMeters* sides[2] = { &meters.left, &meters.right };
@@ -215,6 +226,7 @@ void DrapelEditor::timerCallback()
         {
             sides[side]->levelDb = juce::jmax (shown, -100.0f);
             sides[side]->repaint();
+            moved = true;
         }
     }
 
@@ -225,13 +237,30 @@ void DrapelEditor::timerCallback()
         auto& gesture = gestures[static_cast<size_t> (i)];
         if (gesture.open && gesture.byWheel && gesture.depth == 0 && now - gesture.lastWheel >= static_cast<juce::uint32> (wheelGesturePause))
             endGesture (i);
+        moved |= gesture.open;
     }
 
     tick();
+
+    // After a second with nothing moving the window looks ten times a second instead of sixty; anything that
+    // moves brings the fast ticks back.
+    restingTicks = moved ? 0 : restingTicks + 1;
+    if (restingTicks == restingTicksBeforeSlowing)
+        startTimer (restingPeriod);
+    else if (moved && getTimerInterval() != activePeriod)
+        startTimer (activePeriod);
+}
+
+void DrapelEditor::wake()
+{
+    restingTicks = 0;
+    if (getTimerInterval() != activePeriod)
+        startTimer (activePeriod);
 }
 
 void DrapelEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    wake();
     OBParameterComponent::RefreshAllParameters (this);
     if (presetController != nullptr)
         presetController->presetWasChangedByHost();
@@ -271,6 +300,7 @@ void DrapelEditor::valueChanged (OBParameterComponent*, int index, float value)
     auto* parameter = parameterAt (index);
     if (parameter == nullptr)
         return;
+    wake();
 
     // A value outside a control's own gesture (the wheel) opens one that ends after a pause.
     auto& gesture = gestures[static_cast<size_t> (index)];
@@ -296,6 +326,7 @@ void DrapelEditor::paramStartChange (OBParameterComponent* component, int index)
     if (parameterAt (index) == nullptr)
         return;
 
+    wake();
     auto& gesture = gestures[static_cast<size_t> (index)];
     ++gesture.depth;
     gesture.byWheel = false;

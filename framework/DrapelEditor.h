@@ -100,6 +100,9 @@ public:
     /** How long the wheel may rest before its gesture ends, in milliseconds. */
     static constexpr int wheelGesturePause = 400;
 
+    /** The timer's period while anything moves, and once nothing has moved for a while (milliseconds). */
+    static constexpr int activePeriod = 16, restingPeriod = 100, restingTicksBeforeSlowing = 60;
+
 protected:
     /** The panel's constructor calls this once its controls exist (tabs, main area, preset controller and
         reveal button, meters, tooltip, timer, first refresh, default size). */
@@ -153,6 +156,13 @@ private:
     void beginGesture (int index);
     void endGesture (int index);
     std::vector<Gesture> gestures;
+
+    // The parameter values the controls were last refreshed from.
+    std::vector<float> seenValues;
+
+    /** Back to the fast ticks (a gesture, a value or a new state). */
+    void wake();
+    int restingTicks = 0;
 
     /** Keeps the window at one of the two sizes when a host or the user resizes it. */
     struct SnappingConstrainer : juce::ComponentBoundsConstrainer
