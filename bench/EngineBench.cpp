@@ -140,6 +140,27 @@ static void BM_EngineBusy32 (benchmark::State& state)
 }
 BENCHMARK (BM_EngineBusy32)->Unit (benchmark::kMillisecond);
 
+// An instrument that plays nothing.
+static void BM_EngineIdle (benchmark::State& state)
+{
+    engineBench (state, {}, 48000 * 4);
+}
+BENCHMARK (BM_EngineIdle)->Unit (benchmark::kMillisecond);
+
+// A few notes, released after a second, then a minute of silence while the reverb dies away.
+static void BM_EngineTail (benchmark::State& state)
+{
+    engineBench (state, Workloads::tail (48000.0), 48000 * 61);
+}
+BENCHMARK (BM_EngineTail)->Unit (benchmark::kMillisecond);
+
+// The bundled demo song's first ten seconds.
+static void BM_EngineDemo (benchmark::State& state)
+{
+    engineBench (state, Workloads::demo (48000.0), 48000 * 10);
+}
+BENCHMARK (BM_EngineDemo)->Unit (benchmark::kMillisecond);
+
 template <void (*Sum) (const float*, int, int, int, float*) noexcept>
 static void BM_SumLanes (benchmark::State& state)
 {

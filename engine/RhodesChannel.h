@@ -1,9 +1,10 @@
-// The electric-piano channel: nine parameters, note and pedal handling, and the post-processing chain.
+// The electric-piano channel: nine parameters, note and pedal handling, the voices in SIMD lanes and the
+// post-processing chain.
 #pragma once
 
+#include "PostChain.h"
 #include "RhodesVoiceBank.h"
 #include "SynthBase.h"
-#include "stk/FreeVerb.h"
 
 #include <vector>
 
@@ -20,18 +21,7 @@ class RhodesChannel : public SynthBase::Channel
 public:
     static constexpr int defaultVoiceCount = 32;
 
-    /** Three-band split of one side, with the state of its two four-stage chains. */
-    struct BandSplitState
-    {
-        double lowCoefficient;
-        double lowStage[4];
-        double highCoefficient;
-        double highStage[4];
-        double past[3];
-        double lowGain;
-        double midGain;
-        double highGain;
-    };
+    using BandSplitState = PostChain::BandSplitState;
 
     /** Takes ownership of the voices (normally createVoices (32)). */
     RhodesChannel (LockCallback callback, void* argument, const std::vector<SynthBase::Voice*>& voices);
@@ -52,83 +42,71 @@ public:
     void postProcessFrame (float* frame) override;
 
     /** Runs numFrames frames in place through the post-processing chain with the current settings, as that
-        many postProcessFrame() calls would, a run of frames at a time. */
+        many postProcessFrame() calls would. */
     void postProcessFrames (float* left, float* right, int numFrames);
     void setSamplerate (double rate) override;
 
-    /** All voices of a run of frames advance together in SIMD lanes; same output as the per-frame path. */
+    /** Runs of frames: the voices advance together in SIMD lanes; the same output as the per-frame path. */
     void renderFrames (std::uint64_t firstFrame, int numFrames, float* left, float* right) override;
 
-    /** The busy voice, with its generator's state up to date. */
-    SynthBase::Voice* getBusyVoice (int n) override;
+    const stk::FreeVerb& getReverb() const noexcept { return postChain.getReverb(); }
+    const BandSplitState& getBandSplit (int side) const noexcept { return postChain.getBandSplit (side); }
+    const PostChain& getPostChain() const noexcept { return postChain; }
+    PostChain& getPostChain() noexcept { return postChain; }
 
-    const stk::FreeVerb& getReverb() const noexcept { return reverb; }
-    const BandSplitState& getBandSplit (int side) const noexcept { return side == 0 ? bandSplitLeft : bandSplitRight; }
+    /** The band split of one sample (the chain's definition). */
+    static void splitBands (BandSplitState& state, double s, double& low, double& mid, double& high) noexcept
+    {
+        PostChain::splitBands (state, s, low, mid, high);
+    }
 
-    /** The band split of one sample: writes low, mid and high (three samples late). */
-    static void splitBands (BandSplitState& state, double s, double& low, double& mid, double& high) noexcept;
-
-    /** The expanding drive curve sign(x) × (e^|x| − 1) of one band value at drive d, before the 1/d division
-        (the definition; the chain computes the same for a run of frames at once). */
-    static double drive (double band, double d) noexcept;
+    /** The drive curve of one band value (the chain's definition). */
+    static double drive (double band, double d) noexcept { return PostChain::drive (band, d); }
 
 protected:
-    /** The busy voices in list order, without virtual calls. */
-    void renderVoices (float* frame) override;
+    /** The voices leave the bank's lanes before anything reads or changes them. */
+    void voicesNeeded() noexcept override { bank.giveBack(); }
 
 private:
     void actionNoteOn (ActionMessage* message);
     void actionNoteOff (ActionMessage* message);
     void actionSustainPedal (ActionMessage* message);
     void queueNote (int kind, int note, float velocity, int sampleOffset, bool noLock);
-    void setBandSplitCoefficients (double rate);
-
-    /** Copies the busy voices, in list order, into the bank's lanes. */
-    void checkOutBusyVoices();
-
-    /** Writes the lanes back into the voices when the lanes hold their newest state. Everything that reads or
-        changes a voice's generator, or the order of the busy voices, calls this first. */
-    void syncVoices() noexcept;
-
-    /** Gives a generator the wobble settings the voice loop would have set on it. */
-    static void applyWobble (stk::Rhodey& tine, double depth, double wobbleRate, double phaseOffset) noexcept;
 
     /** The wobble settings every voice reads this frame. */
     void wobbleSettings (double& depth, double& wobbleRate, double& phaseOffset) const noexcept;
 
+    /** A run's length (up to the next message, at most maxLength), with its first frame's messages played and
+        the settings of its frames in `settings` (only the first when the ramps are at rest). */
+    int planRun (std::uint64_t firstFrame, int maxLength);
+
+    /** The busy voices through the run in the bank's lanes, summed in busy-list order; false when none. */
+    bool renderLanes (int numFrames);
+
+    /** Finished voices go to the free list in the order the voice loop would put them there, holding the
+        settings of the frame they finished at; the others hold the run's last frame's. */
+    void retireVoices (int numFrames);
+
     using ActionHandler = void (RhodesChannel::*) (ActionMessage*);
     ActionHandler actionHandlers[3];
 
-    stk::FreeVerb reverb;
-    BandSplitState bandSplitLeft;
-    BandSplitState bandSplitRight;
+    PostChain postChain;
 
-    /** The post-processing chain for a run of at most chunkFrames frames, with the volume and drive settings of
-        each frame in the run's settings arrays. The output may be the input. */
-    void postProcessRun (const float* inputLeft, const float* inputRight, int numFrames, float* left, float* right) noexcept;
-
-    // Frames rendered in one go by the voice bank; longer runs are split.
-    static constexpr int chunkFrames = 512;
+    // Frames rendered in one go; longer runs are split.
+    static constexpr int chunkFrames = PostChain::maxRun;
 
     RhodesVoiceBank bank;
-    std::vector<RhodesVoice*> laneVoices;
 
-    // Between runs the busy voices stay in the bank's lanes, unless something needed them back: copying them
-    // out and in for every block costs more than a small block's sound.
-    bool lanesHoldVoices = false;
-    unsigned long lanesRateChanges = 0;
-
-    // Per-frame settings and per-lane output of one chunk, sized once.
-    struct FrameSettings
+    // The settings of each frame of a run and the voices' output, sized once.
+    struct RunSettings
     {
+        bool constant = false; // every frame has the first frame's settings (only it is filled)
         double depth[chunkFrames], wobbleRate[chunkFrames], offsetTime[chunkFrames], phaseOffset[chunkFrames];
         float volume[chunkFrames], driveLow[chunkFrames], driveMid[chunkFrames], driveHigh[chunkFrames];
         float sumLeft[chunkFrames], sumRight[chunkFrames];
-        double reverbLeft[chunkFrames], reverbRight[chunkFrames];
         float discarded[chunkFrames]; // the right side when the caller wants only the left
-        double driveArgument[6 * chunkFrames], driveExponential[6 * chunkFrames];
     };
-    std::vector<FrameSettings> settings;
+    std::vector<RunSettings> settings;
     std::vector<float> laneLeft, laneRight;
     std::vector<int> finishFrame;
     std::vector<std::pair<int, int>> finishOrder;

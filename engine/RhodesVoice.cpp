@@ -55,9 +55,9 @@ void RhodesVoice::noteOff()
 
 bool RhodesVoice::iterate (int numOutputs, float* out)
 {
-    instrument->setModulationDepth (channel->getParameterReal (WobbleAmplitude).f);
-    instrument->setModulationSpeed (channel->getParameterReal (WobbleSpeed).f);
-    instrument->stereoPhaseOffset = channel->getParameterReal (WobblePhaseOffset).f;
+    instrument->setWobble (channel->getParameterReal (WobbleAmplitude).f,
+                           static_cast<double> (channel->getParameterReal (WobbleSpeed).f) * stk::SineWave::tableSize / stk::Stk::sampleRate(),
+                           channel->getParameterReal (WobblePhaseOffset).f);
 
     for (int c = 0; c < numOutputs; ++c)
         out[c] = static_cast<float> (instrument->tick (static_cast<unsigned int> (c)));

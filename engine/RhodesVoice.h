@@ -34,19 +34,6 @@ public:
     /** Reads the wobble parameters from the channel and renders one frame. */
     bool iterate (int numOutputs, float* out) override;
 
-    /** The stereo frame for already-computed wobble settings; the same arithmetic as iterate(). */
-    bool renderStereo (double depth, double wobbleRate, double phaseOffset, float* out) noexcept
-    {
-        auto& tine = *instrument;
-        tine.modulationDepth = depth;
-        tine.vibrato.rate = wobbleRate;
-        tine.vibratoRight.rate = wobbleRate;
-        tine.stereoPhaseOffset = phaseOffset;
-        out[0] = static_cast<float> (tine.Rhodey::tick (0));
-        out[1] = static_cast<float> (tine.Rhodey::tick (1));
-        return tine.isFinished();
-    }
-
     stk::Rhodey* instrument;
     float frequency = 400.0f;
     float velocity = 0.0f;

@@ -1,6 +1,7 @@
 #include "RhodesVoiceBank.h"
 
 #include "RhodesVoice.h"
+#include "SynthBase.h"
 #include "stk/SineWave.h"
 
 #if defined(__SSE2__)
@@ -10,7 +11,8 @@
 RhodesVoiceBank::RhodesVoiceBank (int maxVoices)
     : capacity ((maxVoices + groupSize - 1) / groupSize * groupSize),
       data (static_cast<std::size_t> (NumFields) * static_cast<std::size_t> (capacity), 0.0),
-      lanes (static_cast<std::size_t> (capacity), nullptr)
+      lanes (static_cast<std::size_t> (capacity), nullptr),
+      incoming (static_cast<std::size_t> (capacity), nullptr)
 {
     const double* table = stk::SineWave::table();
     sinePairs.resize (2 * stk::SineWave::tableSize);
@@ -88,7 +90,32 @@ void RhodesVoiceBank::checkOut (RhodesVoice* const* voices, int n)
     }
 }
 
-void RhodesVoiceBank::checkIn()
+void RhodesVoiceBank::hold (SynthBase::Voice* busyList)
+{
+    // A rate change made elsewhere in the process rescales every generator: the lanes are stale then.
+    const unsigned long rateChanges = stk::Stk::sampleRateChanges();
+    if (holding && rateChanges == heldSinceRateChanges)
+        return;
+    giveBack();
+
+    int n = 0;
+    for (auto* v = busyList; v != nullptr && n < capacity; v = v->next)
+        incoming[static_cast<std::size_t> (n++)] = static_cast<RhodesVoice*> (v);
+    checkOut (incoming.data(), n);
+    holding = true;
+    heldSinceRateChanges = rateChanges;
+}
+
+void RhodesVoiceBank::giveBack() noexcept
+{
+    if (holding)
+    {
+        checkIn();
+        holding = false;
+    }
+}
+
+void RhodesVoiceBank::checkIn() noexcept
 {
     for (int lane = 0; lane < count; ++lane)
     {

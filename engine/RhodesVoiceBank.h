@@ -7,12 +7,18 @@
 
 class RhodesVoice;
 
+namespace SynthBase
+{
+class Voice;
+}
+
 /** The per-sample state of up to `capacity` voices, one lane each, laid out field by field.
 
-    The tine generators keep their state in their own objects; checkOut() copies the state of the voices
-    to be rendered into lanes, tick() advances all lanes by one frame, and checkIn() writes the lanes back.
-    Every lane performs the same IEEE operations in the same order as stk::Rhodey::tick(), so the output is
-    bit-identical to rendering the voices one by one. */
+    The tine generators keep their state in their own objects. The bank takes the busy voices into its lanes
+    (hold()), renders them there run after run, and keeps them until they are needed: giveBack() writes the
+    lanes into the voices, and nothing may read or change a voice it holds before that. Every lane performs
+    the same IEEE operations in the same order as stk::Rhodey::tick(), so the output is bit-identical to
+    rendering the voices one by one. */
 class RhodesVoiceBank
 {
 public:
@@ -21,11 +27,16 @@ public:
 
     explicit RhodesVoiceBank (int maxVoices);
 
-    /** Copies the state of the voices into lanes 0 … n − 1 (in that order). */
-    void checkOut (RhodesVoice* const* voices, int n);
+    /** Holds the voices of a busy list (in list order) in lanes 0, 1, … for rendering, unless it holds them
+        already with their newest state (taken after the last rate change of the process, which rescales the
+        generators). */
+    void hold (SynthBase::Voice* busyList);
 
-    /** Writes every lane back into the voice it came from. */
-    void checkIn();
+    /** Writes every lane back into its voice and lets the voices go; nothing when it holds none. */
+    void giveBack() noexcept;
+
+    /** Whether the voices' newest state is in the lanes. */
+    bool holdsVoices() const noexcept { return holding; }
 
     /** Renders numFrames frames of every lane, with the wobble settings of each frame (depth, oscillator rate,
         right-side phase offset in table steps). Lane i's sample of frame f goes to left and right at
@@ -96,6 +107,15 @@ private:
 
     void clearLane (int lane) noexcept;
 
+    /** Copies the state of the voices into lanes 0 … n − 1 (in that order). */
+    void checkOut (RhodesVoice* const* voices, int n);
+
+    /** Writes every lane back into the voice it came from. */
+    void checkIn() noexcept;
+
+    bool holding = false;
+    unsigned long heldSinceRateChanges = 0;
+
     double* field (Field f) noexcept { return data.data() + static_cast<std::size_t> (f) * static_cast<std::size_t> (capacity); }
     const double* field (Field f) const noexcept { return data.data() + static_cast<std::size_t> (f) * static_cast<std::size_t> (capacity); }
 
@@ -103,6 +123,7 @@ private:
     int count = 0;
     std::vector<double> data;
     std::vector<RhodesVoice*> lanes;
+    std::vector<RhodesVoice*> incoming; // the busy list while it is taken into lanes
 
     // Interpolation pairs of the shared sine table: (t[i], t[i + 1] − t[i]).
     std::vector<double> sinePairs;

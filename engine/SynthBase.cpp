@@ -174,6 +174,7 @@ int Channel::getNumBusyVoices() const noexcept
 //==============================================================================
 Voice* Channel::getVoiceForNoteOn (int note)
 {
+    voicesNeeded();
     if (getLegatoState() == 1 && busyVoices != nullptr && busyVoices->isNoteOn())
     {
         auto* voice = busyVoices;
@@ -239,6 +240,7 @@ Voice* Channel::getVoiceForNoteOn (int note)
 
 Voice* Channel::getVoiceForNoteOff (int note)
 {
+    voicesNeeded();
     auto* voice = noteVoices[note];
     noteVoices[note] = nullptr;
 
@@ -250,6 +252,7 @@ Voice* Channel::getVoiceForNoteOff (int note)
 
 Voice* Channel::getBusyVoice (int n)
 {
+    voicesNeeded();
     for (auto* v = busyVoices; v != nullptr; v = v->next)
         if (v->isNoteOn() && n-- == 0)
             return v;
@@ -259,6 +262,7 @@ Voice* Channel::getBusyVoice (int n)
 
 void Channel::setSustain (float value)
 {
+    voicesNeeded();
     sustain = value;
 
     if (value > 0.5f)
@@ -407,6 +411,7 @@ void Channel::postProcessFrame (float*)
 
 void Channel::setSamplerate (double rate)
 {
+    voicesNeeded();
     if (rate != samplerate)
     {
         samplerate = rate;
@@ -492,6 +497,7 @@ void Channel::startBlock (std::uint64_t firstFrame)
 
 void Channel::renderVoices (float* frame)
 {
+    voicesNeeded();
     float scratch[maxFrameOutputs];
     Voice* voice = busyVoices;
 

@@ -211,9 +211,26 @@ protected:
     {
         const int offset = static_cast<int> (frameIndex) - static_cast<int> (blockStartFrame);
 
-        while (processingIndex < processingCount && processing[processingIndex].sampleOffset == offset)
-            parseActionMessage (&processing[processingIndex++]);
+        if (processingIndex < processingCount && processing[processingIndex].sampleOffset == offset)
+        {
+            voicesNeeded();
+            while (processingIndex < processingCount && processing[processingIndex].sampleOffset == offset)
+                parseActionMessage (&processing[processingIndex++]);
+        }
     }
+
+    /** How many frames from this one until the next queued message is due (limit when none comes sooner). */
+    int framesUntilNextMessage (std::uint64_t frameIndex, int limit) const noexcept
+    {
+        if (processingIndex >= processingCount)
+            return limit;
+        const int distance = processing[processingIndex].sampleOffset - (static_cast<int> (frameIndex) - static_cast<int> (blockStartFrame));
+        return distance > 0 && distance < limit ? distance : limit;
+    }
+
+    /** Called before the framework reads or changes a voice or the voice lists; an instrument that keeps the
+        voices' state elsewhere between frames (in SIMD lanes) writes it back here. */
+    virtual void voicesNeeded() noexcept {}
 
     /** True when a queued message is due at this frame. */
     bool hasMessageAt (std::uint64_t frameIndex) const noexcept

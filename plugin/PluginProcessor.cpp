@@ -152,8 +152,8 @@ void OrvelAudioProcessor::getStateInformation (juce::MemoryBlock& destination, b
     for (int i = 0; i < NumParameters; ++i)
         out.writeFloat (hostParameter (i).getValue());
 
-    out.writeInt (auxiliaryIndex);
-    out.writeInt (reservedWord);
+    out.writeInt (auxiliaryIndex.load (std::memory_order_relaxed));
+    out.writeInt (reservedWord.load (std::memory_order_relaxed));
 
     // Host state remembers the selected preset by the names of its category and itself.
     if (! isPreset && presetModel != nullptr)
@@ -189,8 +189,8 @@ void OrvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         if (static_cast<juce::uint32> (index) > 8 || reserved != 0)
             return;
 
-        auxiliaryIndex = index;
-        reservedWord = 0;
+        auxiliaryIndex.store (index, std::memory_order_relaxed);
+        reservedWord.store (0, std::memory_order_relaxed);
     }
 
     if (! isPreset && presetModel != nullptr && in.getNumBytesRemaining() > 0)

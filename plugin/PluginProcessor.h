@@ -3,6 +3,7 @@
 
 #include "DrapelAudioProcessor.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     /** The engine (for tests and tools). */
     RhodesChannel& getChannel() noexcept { return *channel; }
 
-    int getAuxiliaryIndex() const noexcept { return auxiliaryIndex; }
+    int getAuxiliaryIndex() const noexcept { return auxiliaryIndex.load (std::memory_order_relaxed); }
 
     /** Size of a state payload without and with the catalogue selection. */
     static constexpr int statePayloadSize = 44;
@@ -68,8 +69,9 @@ private:
     std::vector<int> ccToParameter;
     std::unique_ptr<RhodesChannel> channel;
     std::vector<juce::AudioParameterFloat*> parameters;
-    juce::int32 auxiliaryIndex = 0;
-    juce::int32 reservedWord = 0;
+    // A host may save state on one thread while restoring it on another: plain atomic words.
+    std::atomic<juce::int32> auxiliaryIndex { 0 };
+    std::atomic<juce::int32> reservedWord { 0 };
     juce::String presetPostFix { "orvelpreset" };
     juce::String presetGroup { "group.com.orbandale.orvel" };
 

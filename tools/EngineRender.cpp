@@ -18,28 +18,8 @@ namespace
 {
     void usage (std::FILE* to)
     {
-        std::fprintf (to, "usage: orvel-engine-render [--workload busy|chord|demo] [--seconds S] [--rate HZ] [--block N]\n"
+        std::fprintf (to, "usage: orvel-engine-render [--workload busy|chord|demo|tail|idle] [--seconds S] [--rate HZ] [--block N]\n"
                           "                           [--kernel widest|baseline|avx2|avx512] [--wav FILE]\n");
-    }
-
-    // A few bars of chords with the pedal, for listening.
-    std::vector<EngineMidiEvent> demo (double rate)
-    {
-        const int chords[][4] = { { 50, 57, 60, 65 }, { 43, 59, 62, 65 }, { 48, 55, 64, 67 }, { 45, 60, 64, 69 } };
-        std::vector<EngineMidiEvent> events;
-        const auto beat = static_cast<std::int64_t> (rate * 0.6);
-        for (int c = 0; c < 4; ++c)
-        {
-            const std::int64_t at = c * 4 * beat;
-            events.push_back ({ at, 0xb0, 64, 0 });
-            events.push_back ({ at + 1, 0xb0, 64, 127 });
-            for (int k = 0; k < 4; ++k)
-                events.push_back ({ at + k * 30, 0x90, static_cast<unsigned char> (chords[c][k]), static_cast<unsigned char> (70 + k * 12) });
-            for (int k = 0; k < 4; ++k)
-                events.push_back ({ at + 2 * beat, 0x80, static_cast<unsigned char> (chords[c][k]), 0 });
-        }
-        events.push_back ({ 16 * beat, 0xb0, 64, 0 });
-        return events;
     }
 
     bool writeWav (const std::string& path, const std::vector<float>& left, const std::vector<float>& right, int rate)
@@ -138,7 +118,11 @@ int main (int argc, char** argv)
     else if (workload == "chord")
         events = Workloads::chord();
     else if (workload == "demo")
-        events = demo (rate);
+        events = Workloads::demo (rate);
+    else if (workload == "tail")
+        events = Workloads::tail (rate);
+    else if (workload == "idle")
+        events = {};
     else
     {
         std::fprintf (stderr, "orvel-engine-render: unknown workload %s\n", workload.c_str());

@@ -67,6 +67,15 @@ public:
 
     void clear() override;
 
+    /** Whether every value the line holds is zero (either sign). */
+    bool holdsOnlyZeros() const noexcept
+    {
+        for (std::size_t i = 0; i < length; ++i)
+            if (buffer[i] != 0.0)
+                return false;
+        return true;
+    }
+
 private:
     void cacheBuffer() noexcept
     {

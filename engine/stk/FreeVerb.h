@@ -53,6 +53,10 @@ public:
     /** Zeroes all delay lines and the output frame. */
     void clear() override;
 
+    /** Whether all delay lines and damping filters hold only zeros: with silence coming in, the output is then
+        zero and the state stays so. */
+    bool holdsOnlyZeros() const noexcept;
+
     /** One stereo sample; both outputs land in lastOut(), the one for channel is returned. */
     double tick (double inputLeft, double inputRight, unsigned int channel = 0) noexcept
     {

@@ -50,6 +50,16 @@ public:
     /** Both modulation oscillators follow hz. */
     void setModulationSpeed (double hz) override;
 
+    /** The wobble: its depth, both oscillators' rate (table steps per sample) and the right side's phase offset
+        (in cycles). */
+    void setWobble (double depth, double rate, double phaseOffset) noexcept
+    {
+        modulationDepth = depth;
+        vibrato.setRate (rate);
+        vibratoRight.setRate (rate);
+        stereoPhaseOffset = phaseOffset;
+    }
+
     /** Carrier envelope state; idle means the note has finished sounding. */
     bool isFinished() const noexcept { return envelopes[0]->getState() == ADSR::IDLE; }
 

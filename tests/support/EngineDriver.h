@@ -106,6 +106,40 @@ namespace Workloads
         return events;
     }
 
+    // A few bars of chords with the pedal, for listening.
+    inline std::vector<EngineMidiEvent> demo (double rate)
+    {
+        const int chords[][4] = { { 50, 57, 60, 65 }, { 43, 59, 62, 65 }, { 48, 55, 64, 67 }, { 45, 60, 64, 69 } };
+        std::vector<EngineMidiEvent> events;
+        const auto beat = static_cast<std::int64_t> (rate * 0.6);
+        for (int c = 0; c < 4; ++c)
+        {
+            const std::int64_t at = c * 4 * beat;
+            events.push_back ({ at, 0xb0, 64, 0 });
+            events.push_back ({ at + 1, 0xb0, 64, 127 });
+            for (int k = 0; k < 4; ++k)
+                events.push_back ({ at + k * 30, 0x90, static_cast<unsigned char> (chords[c][k]), static_cast<unsigned char> (70 + k * 12) });
+            for (int k = 0; k < 4; ++k)
+                events.push_back ({ at + 2 * beat, 0x80, static_cast<unsigned char> (chords[c][k]), 0 });
+        }
+        events.push_back ({ 16 * beat, 0xb0, 64, 0 });
+        return events;
+    }
+
+    /** A few notes struck together and released after a second, then silence (the reverb's tail and beyond). */
+    inline std::vector<EngineMidiEvent> tail (double rate)
+    {
+        std::vector<EngineMidiEvent> events;
+        const auto release = static_cast<std::int64_t> (rate);
+        for (int note : { 48, 55, 64, 72 })
+        {
+            events.push_back ({ 0, 0x90, static_cast<unsigned char> (note), 100 });
+            events.push_back ({ release, 0x80, static_cast<unsigned char> (note), 0 });
+        }
+        std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.frame < b.frame; });
+        return events;
+    }
+
     /** Pedal down, then `voices` keys struck at once and held. */
     inline std::vector<EngineMidiEvent> chord (int voices = 32)
     {
