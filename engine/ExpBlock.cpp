@@ -1,5 +1,7 @@
 #include "ExpBlock.h"
 
+#include "simd/InstructionSets.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -48,10 +50,9 @@ namespace
     Compute choose()
     {
 #if ORVEL_HAVE_X86_KERNELS
-        if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("fma")
-            && agreesWithLibrary (&ExpBlock::computeAvx512))
+        if (InstructionSets::avx512() && InstructionSets::fma() && agreesWithLibrary (&ExpBlock::computeAvx512))
             return &ExpBlock::computeAvx512;
-        if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") && agreesWithLibrary (&ExpBlock::computeAvx2))
+        if (InstructionSets::avx2() && InstructionSets::fma() && agreesWithLibrary (&ExpBlock::computeAvx2))
             return &ExpBlock::computeAvx2;
 #endif
         return &computeWithLibrary;

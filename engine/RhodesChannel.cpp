@@ -224,8 +224,8 @@ bool RhodesChannel::renderLanes (int numFrames)
     bank.render (numFrames, run.depth, run.wobbleRate, run.offsetTime, laneLeft.data(), laneRight.data(), finishFrame.data());
 
     // Sum in busy-list order; a finished voice's lane is silent after the frame it finished at.
-    RhodesVoiceBank::sumLanes (laneLeft.data(), bank.getCapacity(), bank.size(), numFrames, run.sumLeft);
-    RhodesVoiceBank::sumLanes (laneRight.data(), bank.getCapacity(), bank.size(), numFrames, run.sumRight);
+    bank.sumLanes (laneLeft.data(), numFrames, run.sumLeft);
+    bank.sumLanes (laneRight.data(), numFrames, run.sumRight);
     return true;
 }
 

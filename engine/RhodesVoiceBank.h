@@ -48,28 +48,17 @@ public:
 
     int getCapacity() const noexcept { return capacity; }
 
-    /** Per frame, the sum of lanes 0 … lanes − 1 of rows (laid out as render() writes them), added in lane order
+    /** Per frame, the sum of the held lanes of rows (laid out as render() writes them), added in lane order
         exactly as one float accumulator starting at +0 would. */
-    static void sumLanes (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept;
+    void sumLanes (const float* rows, int numFrames, float* sums) const noexcept { kernel.sumLanes (rows, capacity, count, numFrames, sums); }
 
-    /** The same sums, by the code for any processor and by the AVX-512 code (sumLanes() uses the one that goes
-        with the chosen kernel). */
+    /** The same sums for any capacity and number of lanes, by the code for any processor and by the AVX-512
+        code. */
     static void sumLanesBaseline (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept;
     static void sumLanesAvx512 (const float* rows, int capacity, int lanes, int numFrames, float* sums) noexcept;
 
     int size() const noexcept { return count; }
     RhodesVoice* voiceAt (int lane) const noexcept { return lanes[static_cast<std::size_t> (lane)]; }
-
-    enum Field
-    {
-        E0State, E0Value, E0Target, E0Attack, E0Decay, E0Release, E0Sustain,
-        E1State, E1Value, E1Target, E1Attack, E1Decay, E1Release, E1Sustain,
-        Op0Time, Op0Rate, Op0PhaseOffset, Op0Out,
-        Op1Time, Op1Rate, Op1Out,
-        VibTime, VibOut, VibRTime, VibROut,
-        Gain0, Gain1, Control1, Control2, LowpassGain, LowpassPole, LowpassState, HeldSample, Amplitude,
-        NumFields
-    };
 
     /** Everything the render of groups group … group + groups − 1 needs. */
     struct RenderGroupArgs
@@ -91,14 +80,22 @@ public:
         avx512
     };
 
-    /** Makes every bank use the given kernel instead of the widest one the processor runs (tests compare them).
-        Returns false, changing nothing, when this processor or build cannot run it. */
+    /** Makes banks built from now on use the given kernel instead of the widest one the processor runs (tests
+        compare them). Returns false, changing nothing, when this processor or build cannot run it. */
     static bool useKernel (Kernel kernel) noexcept;
 
-    /** Groups of lanes through all frames, built for one instruction set each. */
-    static void renderGroupsBaseline (RenderGroupArgs args) noexcept;
-    static void renderGroupsAvx2 (RenderGroupArgs args) noexcept;
-    static void renderGroupsAvx512 (RenderGroupArgs args) noexcept;
+    /** One build of the kernel: its render of groups of lanes, its lanes per group and its lane sum. */
+    struct KernelBuild
+    {
+        void (*renderGroups) (RenderGroupArgs) noexcept;
+        int lanesPerGroup;
+        void (*sumLanes) (const float*, int, int, int, float*) noexcept;
+    };
+
+    /** The builds (simd/VoiceKernel*.cpp), each for one instruction set. */
+    static KernelBuild baselineKernel() noexcept;
+    static KernelBuild avx2Kernel() noexcept;
+    static KernelBuild avx512Kernel() noexcept;
 
 private:
     static std::atomic<Kernel> chosenKernel;
@@ -116,8 +113,11 @@ private:
     bool holding = false;
     unsigned long heldSinceRateChanges = 0;
 
-    double* field (Field f) noexcept { return data.data() + static_cast<std::size_t> (f) * static_cast<std::size_t> (capacity); }
-    const double* field (Field f) const noexcept { return data.data() + static_cast<std::size_t> (f) * static_cast<std::size_t> (capacity); }
+    /** Lane field f (in the order of stk::forEachLaneField) of every lane. */
+    double* field (int f) noexcept { return data.data() + static_cast<std::size_t> (f) * static_cast<std::size_t> (capacity); }
+
+    // Chosen once, when the bank is built.
+    const KernelBuild kernel;
 
     int capacity;
     int count = 0;

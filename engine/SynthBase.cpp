@@ -69,7 +69,7 @@ void Channel::initialise (const std::vector<Voice*>& newVoices, int outputs)
     {
         voices.push_back (voice);
         voice->isFree = 1;
-        pushFree (voice);
+        push (freeVoices, voice);
     }
 
     const int count = getNumParameters();
@@ -107,12 +107,12 @@ void Channel::initialise (const std::vector<Voice*>& newVoices, int outputs)
 }
 
 //==============================================================================
-void Channel::unlinkBusy (Voice* voice) noexcept
+void Channel::unlink (Voice*& head, Voice* voice) noexcept
 {
     if (voice->prev != nullptr)
         voice->prev->next = voice->next;
     else
-        busyVoices = voice->next;
+        head = voice->next;
 
     if (voice->next != nullptr)
         voice->next->prev = voice->prev;
@@ -120,47 +120,22 @@ void Channel::unlinkBusy (Voice* voice) noexcept
     voice->next = voice->prev = nullptr;
 }
 
-void Channel::pushBusy (Voice* voice) noexcept
+void Channel::push (Voice*& head, Voice* voice) noexcept
 {
     voice->prev = nullptr;
-    voice->next = busyVoices;
+    voice->next = head;
 
-    if (busyVoices != nullptr)
-        busyVoices->prev = voice;
+    if (head != nullptr)
+        head->prev = voice;
 
-    busyVoices = voice;
-    voice->isFree = 0;
-}
-
-void Channel::unlinkFree (Voice* voice) noexcept
-{
-    if (voice->prev != nullptr)
-        voice->prev->next = voice->next;
-    else
-        freeVoices = voice->next;
-
-    if (voice->next != nullptr)
-        voice->next->prev = voice->prev;
-
-    voice->next = voice->prev = nullptr;
-}
-
-void Channel::pushFree (Voice* voice) noexcept
-{
-    voice->prev = nullptr;
-    voice->next = freeVoices;
-
-    if (freeVoices != nullptr)
-        freeVoices->prev = voice;
-
-    freeVoices = voice;
-    voice->isFree = 1;
+    head = voice;
+    voice->isFree = &head == &freeVoices ? 1 : 0;
 }
 
 void Channel::releaseVoice (Voice* voice) noexcept
 {
-    unlinkBusy (voice);
-    pushFree (voice);
+    unlink (busyVoices, voice);
+    push (freeVoices, voice);
 }
 
 int Channel::getNumBusyVoices() const noexcept
@@ -194,7 +169,7 @@ Voice* Channel::getVoiceForNoteOn (int note)
     if (freeVoices != nullptr)
     {
         voice = freeVoices;
-        unlinkFree (voice);
+        unlink (freeVoices, voice);
     }
     else
     {
@@ -213,11 +188,11 @@ Voice* Channel::getVoiceForNoteOn (int note)
         if (voice == nullptr)
             return nullptr;
 
-        unlinkBusy (voice);
+        unlink (busyVoices, voice);
         stolen = true;
     }
 
-    pushBusy (voice);
+    push (busyVoices, voice);
     noteVoices[note] = voice;
 
     if (stolen && voice->note != note && voice->isNoteOn())

@@ -274,10 +274,11 @@ protected:
     /** Moves a finished voice from the busy list to the head of the free list. */
     void releaseVoice (Voice* voice) noexcept;
 
-    void unlinkBusy (Voice* voice) noexcept;
-    void pushBusy (Voice* voice) noexcept;
-    void unlinkFree (Voice* voice) noexcept;
-    void pushFree (Voice* voice) noexcept;
+    /** Takes a voice out of a list (the busy or the free one). */
+    void unlink (Voice*& head, Voice* voice) noexcept;
+
+    /** Puts a voice at the head of a list, marking it free when the list is the free one. */
+    void push (Voice*& head, Voice* voice) noexcept;
     void markChanged (int index) noexcept;
 
     ActionMessage incoming[maxMessages];

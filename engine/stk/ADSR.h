@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Generator.h"
+#include "RhodeyLane.h"
 
 namespace stk
 {
@@ -107,7 +108,31 @@ public:
 
     StkFrames& tick (StkFrames& frames, unsigned int channel = 0) override;
 
-    // Fields are public to the engine so its voice loop can step many envelopes side by side.
+    double getTarget() const noexcept { return target; }
+    double getAttackRate() const noexcept { return attackRate; }
+    double getDecayRate() const noexcept { return decayRate; }
+    double getReleaseRate() const noexcept { return releaseRate; }
+    double getSustainLevel() const noexcept { return sustainLevel; }
+
+    /** Puts the envelope in a state at a level (the level's last output too). */
+    void setStateAndValue (int newState, double newValue) noexcept
+    {
+        state = newState;
+        value = newValue;
+        lastFrame[0] = value;
+    }
+
+    /** The envelope as a lane's numbers. */
+    EnvelopeLane lane() const noexcept { return { static_cast<double> (state), value, target, attackRate, decayRate, releaseRate, sustainLevel }; }
+
+    /** Takes back what steps in a lane changed: state, level and target. */
+    void setLane (const EnvelopeLane& l) noexcept
+    {
+        setStateAndValue (static_cast<int> (l.state), l.value);
+        target = l.target;
+    }
+
+private:
     int state = IDLE;
     double value = 0.0;
     double target = 0.0;

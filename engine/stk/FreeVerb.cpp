@@ -232,18 +232,6 @@ void FreeVerb::update()
     }
 }
 
-bool FreeVerb::holdsOnlyZeros() const noexcept
-{
-    for (int i = 0; i < numCombs; ++i)
-        if (combLowpassL[i].getState() != 0.0 || combLowpassR[i].getState() != 0.0 || ! combDelayL[i].holdsOnlyZeros()
-            || ! combDelayR[i].holdsOnlyZeros())
-            return false;
-    for (int i = 0; i < numAllPasses; ++i)
-        if (! allPassDelayL[i].holdsOnlyZeros() || ! allPassDelayR[i].holdsOnlyZeros())
-            return false;
-    return true;
-}
-
 void FreeVerb::clear()
 {
     for (int i = 0; i < numCombs; ++i)

@@ -55,7 +55,17 @@ public:
 
     /** Whether all delay lines and damping filters hold only zeros: with silence coming in, the output is then
         zero and the state stays so. */
-    bool holdsOnlyZeros() const noexcept;
+    bool holdsOnlyZeros() const noexcept
+    {
+        for (int i = 0; i < numCombs; ++i)
+            if (combLowpassL[i].getState() != 0.0 || combLowpassR[i].getState() != 0.0 || ! combDelayL[i].holdsOnlyZeros()
+                || ! combDelayR[i].holdsOnlyZeros())
+                return false;
+        for (int i = 0; i < numAllPasses; ++i)
+            if (! allPassDelayL[i].holdsOnlyZeros() || ! allPassDelayR[i].holdsOnlyZeros())
+                return false;
+        return true;
+    }
 
     /** One stereo sample; both outputs land in lastOut(), the one for channel is returned. */
     double tick (double inputLeft, double inputRight, unsigned int channel = 0) noexcept

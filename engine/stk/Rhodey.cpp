@@ -84,6 +84,33 @@ void Rhodey::setModulationSpeed (double hz)
     vibratoRight.setRate (rate);
 }
 
+RhodeyLane Rhodey::exportLane() const noexcept
+{
+    RhodeyLane l;
+    l.e0 = envelopes[0]->lane();
+    l.e1 = envelopes[1]->lane();
+    l.op0Time = operators[0].getTime(), l.op0Rate = operators[0].getRate();
+    l.op0PhaseOffset = operators[0].getPhaseOffset(), l.op0Out = operators[0].lastOut()[0];
+    l.op1Time = operators[1].getTime(), l.op1Rate = operators[1].getRate(), l.op1Out = operators[1].lastOut()[0];
+    l.vibTime = vibrato.getTime(), l.vibOut = vibrato.lastOut()[0];
+    l.vibRTime = vibratoRight.getTime(), l.vibROut = vibratoRight.lastOut()[0];
+    l.gain0 = gains[0], l.gain1 = gains[1], l.control1 = control1, l.control2 = control2;
+    l.lowpassGain = lowpassGain, l.lowpassPole = lowpassPole, l.lowpassState = lowpassState;
+    l.heldSample = heldSample, l.amplitude = amplitude;
+    return l;
+}
+
+void Rhodey::importLane (const RhodeyLane& l) noexcept
+{
+    envelopes[0]->setLane (l.e0);
+    envelopes[1]->setLane (l.e1);
+    operators[0].setTime (l.op0Time), operators[0].setPhaseOffset (l.op0PhaseOffset), operators[0].setLastOut (l.op0Out);
+    operators[1].setTime (l.op1Time), operators[1].setLastOut (l.op1Out);
+    vibrato.setTime (l.vibTime), vibrato.setLastOut (l.vibOut);
+    vibratoRight.setTime (l.vibRTime), vibratoRight.setLastOut (l.vibROut);
+    lowpassState = l.lowpassState, heldSample = l.heldSample;
+}
+
 StkFrames& Rhodey::tick (StkFrames& frames, unsigned int channel)
 {
     const unsigned int step = frames.channels();

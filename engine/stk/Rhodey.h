@@ -60,6 +60,12 @@ public:
         stereoPhaseOffset = phaseOffset;
     }
 
+    /** The state a frame of tick (0) and tick (1) reads or changes, as one lane of plain numbers. */
+    RhodeyLane exportLane() const noexcept;
+
+    /** Takes back what frames in a lane changed (the fields a frame changes, ORVEL_..._LANE_FIELDS). */
+    void importLane (const RhodeyLane& lane) noexcept;
+
     /** Carrier envelope state; idle means the note has finished sounding. */
     bool isFinished() const noexcept { return envelopes[0]->getState() == ADSR::IDLE; }
 

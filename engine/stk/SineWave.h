@@ -68,13 +68,17 @@ public:
 
     StkFrames& tick (StkFrames& frames, unsigned int channel = 0) override;
 
+    /** The phase offset in cycles added last (addPhaseOffset), and setting it without moving the position. */
+    double getPhaseOffset() const noexcept { return phaseOffset; }
+    void setPhaseOffset (double offset) noexcept { phaseOffset = offset; }
+
+private:
     double time = 0.0;
     double rate = 1.0;
     double phaseOffset = 0.0;
     unsigned int index = 0;
     double alpha = 0.0;
 
-private:
     static const double* sineTable;
 };
 

@@ -59,8 +59,7 @@ TEST_F (ADSRTest, DecayBelowSustainRisesToIt)
         env.tick();
     EXPECT_EQ (env.getValue(), 0.6);
 
-    env.state = ADSR::DECAY;
-    env.value = 0.2;
+    env.setStateAndValue (ADSR::DECAY, 0.2);
     while (env.getState() == ADSR::DECAY)
         env.tick();
     EXPECT_EQ (env.getValue(), 0.6);
@@ -69,13 +68,13 @@ TEST_F (ADSRTest, DecayBelowSustainRisesToIt)
 TEST_F (ADSRTest, RefusedArgumentsReportAndKeepTheOldValues)
 {
     ADSR env;
-    const double decay = env.decayRate;
+    const double decay = env.getDecayRate();
 
     EXPECT_EQ (stderrOf ([&] { env.setDecayTime (0.0); }), "\nADSR::setDecayTime: negative or zero times not allowed!\n");
-    EXPECT_EQ (env.decayRate, decay);
+    EXPECT_EQ (env.getDecayRate(), decay);
 
     EXPECT_EQ (stderrOf ([&] { env.setTarget (-0.1); }), "\nADSR::setTarget: negative target not allowed!\n");
-    EXPECT_EQ (env.sustainLevel, 0.5);
+    EXPECT_EQ (env.getSustainLevel(), 0.5);
 }
 
 TEST_F (ADSRTest, AttackContinuesFromTheCurrentLevel)

@@ -224,13 +224,13 @@ TEST_F (RhodesChannelTest, SustainLengthActsOnlyAtNoteOn)
 
     driver.processBlock (events, l.data(), r.data(), 500);
     auto* ringing = voiceFor (channel, 0);
-    const double decay = ringing->instrument->envelopes[0]->decayRate;
+    const double decay = ringing->instrument->envelopes[0]->getDecayRate();
 
     driver.setNormalised (SustainLength, 0.0f); // 2 s instead of 7.85 s
     driver.processBlock (events, l.data(), r.data(), 500);
     driver.processBlock (events, l.data(), r.data(), 500);
     driver.processBlock (events, l.data(), r.data(), 500);
-    EXPECT_EQ (ringing->instrument->envelopes[0]->decayRate, decay);
+    EXPECT_EQ (ringing->instrument->envelopes[0]->getDecayRate(), decay);
 
     auto* next = voiceFor (channel, 0);
     ASSERT_NE (next, ringing);

@@ -189,6 +189,6 @@ TEST_F (RhodesChannelTest, VoicesKeptInLanesBetweenBlocksFollowRateChangesAndIns
 
     auto* inBlocks = static_cast<RhodesVoice*> (blocks.getBusyVoice (0));
     auto* inFrames = static_cast<RhodesVoice*> (frames.getBusyVoice (0));
-    EXPECT_EQ (inBlocks->instrument->envelopes[0]->value, inFrames->instrument->envelopes[0]->value);
-    EXPECT_EQ (inBlocks->instrument->operators[0].time, inFrames->instrument->operators[0].time);
+    EXPECT_EQ (inBlocks->instrument->envelopes[0]->getValue(), inFrames->instrument->envelopes[0]->getValue());
+    EXPECT_EQ (inBlocks->instrument->operators[0].getTime(), inFrames->instrument->operators[0].getTime());
 }

@@ -34,9 +34,9 @@ TEST_F (RhodeyTest, NoteOnDerivesLevelModulationAndDecayFromPitchAndVelocity)
     EXPECT_DOUBLE_EQ (tine.gains[3], tine.gainTable[37] * level);
     EXPECT_DOUBLE_EQ (tine.lowpassPole, std::exp (-2 * M_PI * 8 * 440.0 / 44100.0));
 
-    const double decaySeconds = 1.0 / (tine.envelopes[0]->decayRate * 44100.0);
+    const double decaySeconds = 1.0 / (tine.envelopes[0]->getDecayRate() * 44100.0);
     EXPECT_NEAR (decaySeconds, 5.45, 0.01);
-    EXPECT_EQ (tine.envelopes[1]->decayRate, tine.envelopes[0]->decayRate);
+    EXPECT_EQ (tine.envelopes[1]->getDecayRate(), tine.envelopes[0]->getDecayRate());
     EXPECT_EQ (tine.envelopes[0]->getState(), ADSR::ATTACK);
 }
 
@@ -56,11 +56,11 @@ TEST_F (RhodeyTest, TopNoteAtVelocityZeroIsSilent)
 TEST_F (RhodeyTest, ZeroSustainLengthReportsAndKeepsTheDecay)
 {
     Rhodey tine;
-    const double rate = tine.envelopes[0]->decayRate;
+    const double rate = tine.envelopes[0]->getDecayRate();
     tine.sustainLength = 0.0;
     const auto message = "\nADSR::setDecayTime: negative or zero times not allowed!\n";
     EXPECT_EQ (stderrOf ([&] { tine.noteOn (440.0, 1.0); }), std::string (message) + message);
-    EXPECT_EQ (tine.envelopes[0]->decayRate, rate);
+    EXPECT_EQ (tine.envelopes[0]->getDecayRate(), rate);
 }
 
 TEST_F (RhodeyTest, RetriggerRestartsPhasesButContinuesEnvelopes)
@@ -164,6 +164,6 @@ TEST_F (RhodeyTest, BadOperatorIndexAndUnusedControllersReport)
     tine.controlChange (2, 32.0);
     EXPECT_EQ (tine.control1, 0.5);
     tine.controlChange (128, 64.0);
-    EXPECT_EQ (tine.envelopes[1]->sustainLevel, 0.5);
-    EXPECT_EQ (tine.envelopes[3]->sustainLevel, 0.5);
+    EXPECT_EQ (tine.envelopes[1]->getSustainLevel(), 0.5);
+    EXPECT_EQ (tine.envelopes[3]->getSustainLevel(), 0.5);
 }

@@ -21,14 +21,14 @@ TEST_F (StkTest, RateChangeRescalesEveryRegisteredObject)
     SineWave oscillator;
     oscillator.setFrequency (441.0);
 
-    const double attack = envelope.attackRate, decay = envelope.decayRate, release = envelope.releaseRate;
+    const double attack = envelope.getAttackRate(), decay = envelope.getDecayRate(), release = envelope.getReleaseRate();
     const double rate = oscillator.getRate();
 
     Stk::setSampleRate (88200.0);
     EXPECT_EQ (Stk::sampleRate(), 88200.0);
-    EXPECT_EQ (envelope.attackRate, attack / 2);
-    EXPECT_EQ (envelope.decayRate, decay / 2);
-    EXPECT_EQ (envelope.releaseRate, release / 2);
+    EXPECT_EQ (envelope.getAttackRate(), attack / 2);
+    EXPECT_EQ (envelope.getDecayRate(), decay / 2);
+    EXPECT_EQ (envelope.getReleaseRate(), release / 2);
     EXPECT_EQ (oscillator.getRate(), rate / 2);
 }
 

@@ -1,12 +1,63 @@
-// The voice-bank kernel for processors with AVX-512 F and DQ, eight lanes per group (compiled with those flags).
-#define ORVEL_KERNEL_LANES 8
-#include "RhodesVoiceKernel.h"
+// The voice kernel for processors with AVX-512 F and DQ: eight lanes per group, and the lane sums sixteen
+// frames at a time (this file is compiled with those flags).
+#include "VoiceKernel.h"
 
-void RhodesVoiceBank::renderGroupsAvx512 (RenderGroupArgs a) noexcept
+#include <immintrin.h>
+
+namespace
 {
-    renderGroupsBody (a);
-    // Leave no dirty upper register halves for the SSE code that follows (libm's exp among it).
-    _mm256_zeroupper();
+    struct Avx512
+    {
+        static constexpr int lanes = 8;
+        using dvec = double __attribute__ ((vector_size (64)));
+        using mvec = long long __attribute__ ((vector_size (64)));
+        using fvec = float __attribute__ ((vector_size (32)));
+        using Index = __m256i;
+
+        // Here reading the wobble's entries every step is faster than testing whether a lane moved on.
+        static constexpr bool rereadsSlowOscillators = true;
+
+        static dvec broadcast (double x) noexcept { return reinterpret_cast<dvec> (_mm512_set1_pd (x)); }
+        static int maskBits (mvec m) noexcept { return _mm512_movepi64_mask (reinterpret_cast<__m512i> (m)); }
+
+        static bool anyOutsideTable (dvec time) noexcept
+        {
+            const __m512d t = reinterpret_cast<__m512d> (time);
+            return ! _kortestz_mask8_u8 (_mm512_cmp_pd_mask (t, _mm512_setzero_pd(), _CMP_LT_OQ),
+                                         _mm512_cmp_pd_mask (t, _mm512_set1_pd (tableSize), _CMP_GE_OQ));
+        }
+
+        // Positions lie in [0, 2048): truncation is exact both ways.
+        static Index indexOf (dvec time) noexcept { return _mm512_cvttpd_epi32 (reinterpret_cast<__m512d> (time)); }
+
+        static dvec fraction (dvec time) noexcept
+        {
+            return time - reinterpret_cast<dvec> (_mm512_roundscale_pd (reinterpret_cast<__m512d> (time), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+        }
+
+        static bool same (Index a, Index b) noexcept { return _mm256_cmpeq_epi32_mask (a, b) == 0xff; }
+
+        static void read (Index i, const double* pairs, dvec& start, dvec& step) noexcept
+        {
+            // Twice the index addresses the pair.
+            const __m256i twice = _mm256_add_epi32 (i, i);
+            start = reinterpret_cast<dvec> (_mm512_i32gather_pd (twice, pairs, 8));
+            step = reinterpret_cast<dvec> (_mm512_i32gather_pd (twice, pairs + 1, 8));
+        }
+
+        static dvec roundToFloat (dvec x) noexcept
+        {
+            return reinterpret_cast<dvec> (_mm512_cvtps_pd (_mm512_cvtpd_ps (reinterpret_cast<__m512d> (x))));
+        }
+
+        // Leave no dirty upper register halves for the SSE code that follows (libm's exp among it).
+        static void finish() noexcept { _mm256_zeroupper(); }
+    };
+} // namespace
+
+RhodesVoiceBank::KernelBuild RhodesVoiceBank::avx512Kernel() noexcept
+{
+    return { [] (RenderGroupArgs a) noexcept { VoiceKernel<Avx512>::renderGroups (a); }, Avx512::lanes, &RhodesVoiceBank::sumLanesAvx512 };
 }
 
 namespace

@@ -1,6 +1,6 @@
 // ExpBlock for processors with AVX-512 F and DQ (this file is compiled with those flags and FMA).
 #include "ExpBlock.h"
-#include "ExpBlockKernel.h"
+#include "simd/ExpBlockKernel.h"
 
 #include <immintrin.h>
 

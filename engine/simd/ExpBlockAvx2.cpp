@@ -1,6 +1,6 @@
 // ExpBlock for processors with AVX2 and FMA (this file is compiled with those flags).
 #include "ExpBlock.h"
-#include "ExpBlockKernel.h"
+#include "simd/ExpBlockKernel.h"
 
 #include <immintrin.h>
 
