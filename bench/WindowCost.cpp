@@ -8,10 +8,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
 #include <sys/resource.h>
 
 #include <iostream>
+
+#include "DesktopWindow.h"
 
 namespace juce
 {
@@ -45,24 +46,13 @@ namespace
             juce::dispatchNextMessageOnSystemQueue (false);
         return 100.0 * (cpuSeconds() - startCpu) / seconds;
     }
-
-    struct PluginWindow : juce::DocumentWindow
-    {
-        explicit PluginWindow (juce::AudioProcessorEditor* editor) : juce::DocumentWindow ("Orvel", juce::Colours::black, 0)
-        {
-            setUsingNativeTitleBar (true);
-            setContentOwned (editor, true);
-            setVisible (true);
-        }
-    };
 } // namespace
 
 int main (int argc, char** argv)
 {
     const double seconds = argc > 1 ? juce::String (argv[1]).getDoubleValue() : 20.0;
     const bool emptyWindow = argc > 2 && juce::String (argv[2]) == "--empty-window";
-    // Xvfb without a window manager lacks atoms JUCE's windows ask about; a desktop has them.
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    ignoreXErrors();
     const juce::ScopedJuceInitialiser_GUI juce;
     OrvelAudioProcessor processor;
 

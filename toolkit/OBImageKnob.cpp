@@ -5,29 +5,15 @@
 
 OBImageKnob::OBImageKnob() : rotationRange (2.3561945f) {}
 
-void OBImageKnob::mouseEnter (const juce::MouseEvent&)
-{
-    if (callback != nullptr)
-        callback->paramHoverStart (this, paramId);
-    repaint();
-}
+void OBImageKnob::mouseEnter (const juce::MouseEvent&) { announceHover (true); }
+void OBImageKnob::mouseExit (const juce::MouseEvent&) { announceHover (false); }
+void OBImageKnob::mouseDown (const juce::MouseEvent& e) { beginDrag (e, lastMouseX, lastMouseY); }
+void OBImageKnob::mouseUp (const juce::MouseEvent&) { endDrag(); }
+void OBImageKnob::mouseDoubleClick (const juce::MouseEvent&) { resetToDefault(); }
 
-void OBImageKnob::mouseExit (const juce::MouseEvent&)
+void OBImageKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (callback != nullptr)
-        callback->paramHoverEnd (this, paramId);
-    repaint();
-}
-
-void OBImageKnob::mouseDown (const juce::MouseEvent& e)
-{
-    if (! acceptsInput())
-        return;
-
-    lastMouseX = e.getPosition().x;
-    lastMouseY = e.getPosition().y;
-    if (callback != nullptr)
-        callback->paramStartChange (this, paramId);
+    stepByWheel (e, wheel);
 }
 
 void OBImageKnob::mouseDrag (const juce::MouseEvent& e)
@@ -43,40 +29,7 @@ void OBImageKnob::mouseDrag (const juce::MouseEvent& e)
     lastMouseY = e.getPosition().y;
     step /= static_cast<float> (juce::jmax (getHeight(), 60));
 
-    value = juce::jlimit (0.0f, 1.0f, value - step);
-    if (callback != nullptr)
-        callback->valueChanged (this, paramId, value);
-    repaint();
-}
-
-void OBImageKnob::mouseUp (const juce::MouseEvent&)
-{
-    if (acceptsInput() && callback != nullptr)
-        callback->paramEndChange (this, paramId);
-}
-
-void OBImageKnob::mouseDoubleClick (const juce::MouseEvent&)
-{
-    if (! acceptsInput() || callback == nullptr)
-        return;
-
-    value = callback->defaultValueForParamId (paramId);
-    callback->paramStartChange (this, paramId);
-    callback->valueChanged (this, paramId, value);
-    callback->paramEndChange (this, paramId);
-    repaint();
-}
-
-void OBImageKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    if (! acceptsInput())
-        return;
-
-    const double factor = e.mods.isAltDown() ? 0.02 : 0.2;
-    value = static_cast<float> (juce::jlimit (0.0, 1.0, static_cast<double> (value) + static_cast<double> (wheel.deltaY) * factor));
-    if (callback != nullptr)
-        callback->valueChanged (this, paramId, value);
-    repaint();
+    moveTo (value - step);
 }
 
 void OBImageKnob::setValue (float v, bool repaintNow)

@@ -39,6 +39,26 @@ protected:
     /** Whether input reaches the control: it and all its ancestors are enabled. */
     bool acceptsInput() const { return isEnabled(); }
 
+    // The mouse handling every single-parameter control shares. Each skips the delegate when none is set.
+
+    /** Reports the pointer entering (or leaving) the control, then repaints. */
+    void announceHover (bool entering);
+
+    /** A drag begins: remembers the press position, then starts a gesture; nothing when input is refused. */
+    void beginDrag (const juce::MouseEvent& e, int& lastX, int& lastY);
+
+    /** Ends the gesture a press began; nothing when input is refused. */
+    void endDrag();
+
+    /** Stores v (clamped to 0..1), reports it and repaints. */
+    void moveTo (float v);
+
+    /** A double click: the delegate's default as one whole gesture; nothing without a delegate. */
+    void resetToDefault();
+
+    /** The wheel adds deltaY × 0.2 (× 0.02 with Alt), summed in double precision; no gesture. */
+    void stepByWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+
     OBParameterDelegate* callback = nullptr;
     float value = 0.0f;
     int paramId = -1;

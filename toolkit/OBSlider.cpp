@@ -8,29 +8,15 @@ OBSlider::OBSlider()
     value = 0.5f;
 }
 
-void OBSlider::mouseEnter (const juce::MouseEvent&)
-{
-    if (callback != nullptr)
-        callback->paramHoverStart (this, paramId);
-    repaint();
-}
+void OBSlider::mouseEnter (const juce::MouseEvent&) { announceHover (true); }
+void OBSlider::mouseExit (const juce::MouseEvent&) { announceHover (false); }
+void OBSlider::mouseDown (const juce::MouseEvent& e) { beginDrag (e, lastMouseX, lastMouseY); }
+void OBSlider::mouseUp (const juce::MouseEvent&) { endDrag(); }
+void OBSlider::mouseDoubleClick (const juce::MouseEvent&) { resetToDefault(); }
 
-void OBSlider::mouseExit (const juce::MouseEvent&)
+void OBSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (callback != nullptr)
-        callback->paramHoverEnd (this, paramId);
-    repaint();
-}
-
-void OBSlider::mouseDown (const juce::MouseEvent& e)
-{
-    if (! acceptsInput())
-        return;
-
-    lastMouseX = e.getPosition().x;
-    lastMouseY = e.getPosition().y;
-    if (callback != nullptr)
-        callback->paramStartChange (this, paramId);
+    stepByWheel (e, wheel);
 }
 
 void OBSlider::mouseDrag (const juce::MouseEvent& e)
@@ -39,53 +25,14 @@ void OBSlider::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const float fine = e.mods.isAltDown() ? 0.1f : 1.0f;
+    float next = value;
     if (horizontal)
-    {
-        const float d = static_cast<float> (e.getPosition().x - lastMouseX) * fine;
-        value += d / static_cast<float> (juce::jmax (getWidth(), 60));
-    }
+        next += static_cast<float> (e.getPosition().x - lastMouseX) * fine / static_cast<float> (juce::jmax (getWidth(), 60));
     else
-    {
-        const float d = static_cast<float> (e.getPosition().y - lastMouseY) * fine;
-        value -= d / static_cast<float> (juce::jmax (getHeight(), 60));
-    }
+        next -= static_cast<float> (e.getPosition().y - lastMouseY) * fine / static_cast<float> (juce::jmax (getHeight(), 60));
     lastMouseX = e.getPosition().x;
     lastMouseY = e.getPosition().y;
-
-    value = juce::jlimit (0.0f, 1.0f, value);
-    if (callback != nullptr)
-        callback->valueChanged (this, paramId, value);
-    repaint();
-}
-
-void OBSlider::mouseUp (const juce::MouseEvent&)
-{
-    if (acceptsInput() && callback != nullptr)
-        callback->paramEndChange (this, paramId);
-}
-
-void OBSlider::mouseDoubleClick (const juce::MouseEvent&)
-{
-    if (! acceptsInput() || callback == nullptr)
-        return;
-
-    value = callback->defaultValueForParamId (paramId);
-    callback->paramStartChange (this, paramId);
-    callback->valueChanged (this, paramId, value);
-    callback->paramEndChange (this, paramId);
-    repaint();
-}
-
-void OBSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    if (! acceptsInput())
-        return;
-
-    const double factor = e.mods.isAltDown() ? 0.02 : 0.2;
-    value = static_cast<float> (juce::jlimit (0.0, 1.0, static_cast<double> (value) + static_cast<double> (wheel.deltaY) * factor));
-    if (callback != nullptr)
-        callback->valueChanged (this, paramId, value);
-    repaint();
+    moveTo (next);
 }
 
 juce::Point<float> OBSlider::getHandlePosition() const

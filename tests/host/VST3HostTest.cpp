@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+#include "DesktopWindow.h"
+
 
 #include <atomic>
 #include <cstring>
@@ -202,17 +203,6 @@ namespace
         std::atomic<int> blocks { 0 };
         std::thread thread;
     };
-
-    /** A desktop window holding an editor, as a DAW shows a plug-in's window. */
-    struct PluginWindow : juce::DocumentWindow
-    {
-        explicit PluginWindow (juce::AudioProcessorEditor* editor) : juce::DocumentWindow ("Orvel", juce::Colours::black, 0)
-        {
-            setUsingNativeTitleBar (true);
-            setContentOwned (editor, true);
-            setVisible (true);
-        }
-    };
 } // namespace
 
 TEST_F (VST3HostTest, OpensItsWindowWhileAudioPlays)
@@ -251,9 +241,7 @@ TEST_F (VST3HostTest, OpensAndClosesFiftyTimes)
 
 int main (int argc, char** argv)
 {
-    // A host handles X errors itself; this one ignores them, as Xvfb without a window manager lacks atoms that
-    // JUCE's windows ask about (WM_STATE).
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    ignoreXErrors();
     const TestDataFolders folders;
     const juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
