@@ -194,10 +194,14 @@ void DrapelEditor::paintBackground (juce::Graphics& g, float width, float height
     if (logoImage.isValid())
         g.drawImageTransformed (logoImage, juce::AffineTransform::scale (0.5f).translated (logoPosition));
 
+    // The version along the bottom edge, ending left of the meters where they reach down into its row.
+    juce::Rectangle<float> versionArea (0.0f, height - 14, static_cast<float> (getWidth()) - 8, 14.0f);
+    const auto meterArea = meters.getBounds().toFloat();
+    if (meterArea.getBottom() > versionArea.getY() && meterArea.getX() < versionArea.getRight())
+        versionArea.setRight (meterArea.getX() - 4);
     g.setFont (versionFont);
     g.setColour (juce::Colour (0xff4a4a4a));
-    g.drawText ("v" + juce::String (JucePlugin_VersionString), juce::Rectangle<float> (0.0f, height - 14, static_cast<float> (getWidth()) - 8, 14.0f),
-                juce::Justification (34), true);
+    g.drawText ("v" + juce::String (JucePlugin_VersionString), versionArea, juce::Justification (34), true);
 }
 
 //==============================================================================

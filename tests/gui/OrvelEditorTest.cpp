@@ -323,6 +323,25 @@ TEST (EditorWithoutArchiveTest, OpensDrawsAndCloses)
         editor->setSize (width, width == 1024 ? 335 : 177);
         const auto image = render (*editor);
         EXPECT_EQ (image.getPixelAt (100, 100), juce::Colour (0xffd3e6f2)) << "the panel's fill";
+
+        // The version label ends left of the meters where they reach down into its row (the small layout). With
+        // the meters hidden, every dark pixel in the row is text.
+        auto& meterPair = dynamic_cast<OrvelAudioProcessorEditor&> (*editor).control (OrvelAudioProcessorEditor::meterPair);
+        const auto meters = meterPair.getBounds();
+        meterPair.setVisible (false);
+        const auto text = render (*editor);
+        const auto row = juce::Rectangle<int> (0, text.getHeight() - 14, text.getWidth(), 14);
+        int rightmostInk = -1;
+        for (int y = row.getY(); y < row.getBottom(); ++y)
+            for (int x = 0; x < text.getWidth(); ++x)
+                if (text.getPixelAt (x, y).getBrightness() < 0.6f)
+                    rightmostInk = juce::jmax (rightmostInk, x);
+        EXPECT_GT (rightmostInk, width - 100) << "the label at the right at " << width;
+        if (meters.getBottom() > row.getY())
+        {
+            EXPECT_LT (rightmostInk, meters.getX()) << "text under the meters at " << width;
+        }
+        meterPair.setVisible (true);
     }
     auto& orvel = dynamic_cast<OrvelAudioProcessorEditor&> (*editor);
     EXPECT_EQ (orvel.volumeKnob.getWidth(), 0) << "a knob without images is invisible";
