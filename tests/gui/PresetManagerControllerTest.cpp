@@ -1,9 +1,8 @@
 // The controller: applying catalogue presets, import and export through the file dialogs, messages from
 // other browsers, and the notifier between two windows of one process.
 #include "BrowserFixture.h"
+#include "TinyDisk.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using ControllerTest = BrowserFixture;
@@ -79,16 +78,11 @@ TEST_F (ControllerTest, AFailingExportKeepsTheOldFileAndSaysSo)
     click (view().revealButton);
 
     // A disk that takes no more than 20 bytes per file.
-    struct rlimit saved;
-    getrlimit (RLIMIT_FSIZE, &saved);
-    const auto oldHandler = signal (SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = saved;
-    tiny.rlim_cur = 20;
-    setrlimit (RLIMIT_FSIZE, &tiny);
     dialogs->next = target;
-    controller->exportPreset();
-    setrlimit (RLIMIT_FSIZE, &saved);
-    signal (SIGXFSZ, oldHandler);
+    {
+        const TinyDisk full (20);
+        controller->exportPreset();
+    }
 
     EXPECT_EQ (target.loadFileAsString(), juce::String::repeatedString ("x", 100));
     EXPECT_EQ (view().notice.getParentComponent(), &view());

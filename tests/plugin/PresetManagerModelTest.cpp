@@ -1,11 +1,10 @@
 #include "TestDataFolders.h"
+#include "TinyDisk.h"
 #include "PresetManagerModel.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -360,18 +359,12 @@ TEST_F (ModelTest, AFailedWriteKeepsTheOldPreset)
     user.getChildFile ("Keep Me.orvelpreset").loadFileAsData (before);
 
     // A disk that takes no more than 20 bytes per file: the new 76-byte file cannot be written.
-    struct rlimit saved;
-    getrlimit (RLIMIT_FSIZE, &saved);
-    const auto oldHandler = signal (SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = saved;
-    tiny.rlim_cur = 20;
-    setrlimit (RLIMIT_FSIZE, &tiny);
-
     juce::MemoryBlock payload = presetBytes (60, false);
-    const auto result = m->createPreset (&payload, "Keep Me", userIndex, false);
-
-    setrlimit (RLIMIT_FSIZE, &saved);
-    signal (SIGXFSZ, oldHandler);
+    juce::Result result = juce::Result::ok();
+    {
+        const TinyDisk full (20);
+        result = m->createPreset (&payload, "Keep Me", userIndex, false);
+    }
 
     juce::MemoryBlock after;
     user.getChildFile ("Keep Me.orvelpreset").loadFileAsData (after);
