@@ -72,8 +72,8 @@ int RhodesChannel::getNumParameters()
 
 RhodesChannel::ParameterInit RhodesChannel::getParameterInitValues (int index)
 {
-    return { ParameterNames[index], ParameterTypeMap[index], ParameterDefaultValues[index], ParameterMinValues[index],
-             ParameterMaxValues[index] };
+    const auto& p = Parameters[index];
+    return { p.name, p.curve, p.defaultValue, p.minValue, p.maxValue };
 }
 
 void RhodesChannel::handleParameterChange (int index, JSParameterData value)

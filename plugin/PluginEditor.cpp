@@ -1,10 +1,8 @@
 #include "PluginEditor.h"
 
-#include "OBStringHelper.h"
 #include "ParameterTables.h"
+#include "ParameterText.h"
 #include "PluginProcessor.h"
-
-#include <cmath>
 
 namespace
 {
@@ -22,16 +20,6 @@ namespace
         label.font = OBGraphics::GetFont (assets, font).withHeight (height);
         label.fontHeight = height;
         return label;
-    }
-
-    float realValue (int index, float normalised)
-    {
-        return ParameterMinValues[index] + (ParameterMaxValues[index] - ParameterMinValues[index]) * normalised;
-    }
-
-    float decibelsOf (float real)
-    {
-        return real > 0.00001f ? 20.0f * std::log10 (real) : -100.0f;
     }
 } // namespace
 
@@ -182,26 +170,20 @@ void OrvelAudioProcessorEditor::layoutForSmallSize()
 //==============================================================================
 juce::String OrvelAudioProcessorEditor::getTooltipString (int index, float v)
 {
+    // The pad shows both of its values whichever axis moved.
     switch (index)
     {
-        case MainVolume: return OBStringHelper::GetDecibelStringFromDb (decibelsOf (realValue (MainVolume, v)));
-        case WobbleSpeed:
-            return OBStringHelper::getHzString (realValue (WobbleSpeed, v)) + ", " + OBStringHelper::GetPercentFromFactor (wobblePad.valueY);
-        case WobbleAmplitude:
-            return OBStringHelper::getHzString (realValue (WobbleSpeed, wobblePad.valueX)) + ", " + OBStringHelper::GetPercentFromFactor (v);
-        default: return DrapelEditor::getTooltipString (index, v);
+        case WobbleSpeed: return ParameterText::text (WobbleSpeed, v) + ", " + ParameterText::text (WobbleAmplitude, wobblePad.valueY);
+        case WobbleAmplitude: return ParameterText::text (WobbleSpeed, wobblePad.valueX) + ", " + ParameterText::text (WobbleAmplitude, v);
+        default: return index >= 0 && index < NumParameters ? ParameterText::text (index, v) : DrapelEditor::getTooltipString (index, v);
     }
 }
 
 juce::String OrvelAudioProcessorEditor::getLongestTooltipString (int index)
 {
-    switch (index)
-    {
-        case MainVolume: return OBStringHelper::GetDecibelStringFromDb (decibelsOf (ParameterMaxValues[MainVolume]));
-        case WobbleSpeed:
-        case WobbleAmplitude: return OBStringHelper::getHzString (ParameterMaxValues[WobbleSpeed]) + ", 0.00%";
-        default: return "0.00%";
-    }
+    if (index == WobbleSpeed || index == WobbleAmplitude)
+        return ParameterText::longestText (WobbleSpeed) + ", " + ParameterText::longestText (WobbleAmplitude);
+    return index >= 0 && index < NumParameters ? ParameterText::longestText (index) : juce::String ("0.00%");
 }
 
 float OrvelAudioProcessorEditor::getToolTipOffset (OBParameterComponent* component)

@@ -4,6 +4,7 @@
 
 #include "PresetManagerModel.h"
 #include "ParameterTables.h"
+#include "ParameterText.h"
 #include "RhodesChannel.h"
 
 #include <cmath>
@@ -15,19 +16,16 @@ OrvelAudioProcessor::OrvelAudioProcessor()
 
     channel = std::make_unique<RhodesChannel> (&OrvelAudioProcessor::lockFunc, this, RhodesChannel::createVoices (RhodesChannel::defaultVoiceCount));
 
-    parameterCCs.assign (ParameterMIDIMapping, ParameterMIDIMapping + NumParameters);
-    ccToParameter.assign (128, -1);
-    for (int cc = 0; cc < 128; ++cc)
-        for (int i = 0; i < NumParameters; ++i)
-            if (parameterCCs[static_cast<size_t> (i)] == cc)
-                ccToParameter[static_cast<size_t> (cc)] = i;
-
+    ccToParameter.fill (-1);
     for (int i = 0; i < NumParameters; ++i)
     {
-        auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { ParameterNames[i], 1 }, ParameterNames[i],
-                                                          juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f),
-                                                          ParameterDefaultValues[i]);
-        parameters.push_back (parameter);
+        const auto& spec = Parameters[i];
+        ccToParameter[static_cast<size_t> (spec.controller)] = i;
+
+        auto* parameter = new DrapelParameter (
+            spec.name, spec.name, spec.defaultValue, [i] (float v) { return ParameterText::text (i, v); },
+            [i] (const juce::String& text, float current) { return ParameterText::normalisedFromText (i, text, current); });
+        parameters[static_cast<size_t> (i)] = parameter;
         addParameter (parameter);
     }
 
@@ -166,8 +164,10 @@ void OrvelAudioProcessor::getStateInformation (juce::MemoryBlock& destination, b
 
 void OrvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes, bool isPreset)
 {
-    if (data == nullptr || sizeInBytes < 0)
-        sizeInBytes = 0;
+    // Fewer bytes than the nine values cannot be a state of this instrument (an empty or unreadable host
+    // chunk): taking the missing values as 0 would silence it, so nothing changes.
+    if (data == nullptr || sizeInBytes < 4 * NumParameters)
+        return;
 
     juce::MemoryInputStream in (data, static_cast<size_t> (sizeInBytes), false);
 

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "DrapelAudioProcessor.h"
+#include "DrapelParameter.h"
+#include "ParameterTables.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
-#include <vector>
 
 class RhodesChannel;
 
@@ -42,7 +44,7 @@ public:
 
     //==============================================================================
     /** The parameter of an index (0–8), as the host sees it. */
-    juce::AudioParameterFloat* getParameterObject (int index) const { return parameters[static_cast<size_t> (index)]; }
+    DrapelParameter* getParameterObject (int index) const { return parameters[static_cast<size_t> (index)]; }
 
     /** The parameter index a MIDI controller moves, or −1. */
     int getParameterForController (int controller) const noexcept;
@@ -65,10 +67,9 @@ private:
     /** Sets a host parameter from a normalised value and tells the host. */
     void setParameterFromOutside (int index, float normalised);
 
-    std::vector<int> parameterCCs;
-    std::vector<int> ccToParameter;
+    std::array<int, 128> ccToParameter;
     std::unique_ptr<RhodesChannel> channel;
-    std::vector<juce::AudioParameterFloat*> parameters;
+    std::array<DrapelParameter*, NumParameters> parameters {};
     // A host may save state on one thread while restoring it on another: plain atomic words.
     std::atomic<juce::int32> auxiliaryIndex { 0 };
     std::atomic<juce::int32> reservedWord { 0 };

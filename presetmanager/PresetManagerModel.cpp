@@ -1,6 +1,8 @@
 #include "PresetManagerModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -457,16 +459,30 @@ PresetManagerModel::Kind PresetManagerModel::classify (const void* data, size_t 
         return Kind::none;
 
     const auto* bytes = static_cast<const char*> (data);
+    Kind kind = Kind::none;
     if (juce::ByteOrder::littleEndianInt (bytes) == fileTag)
     {
-        if (size < 17)
-            return Kind::none;
-        return juce::ByteOrder::littleEndianInt (bytes + 4) == productTag && juce::ByteOrder::littleEndianInt (bytes + 12) == size
-                   ? Kind::headered
-                   : Kind::none;
+        if (size >= 17 && juce::ByteOrder::littleEndianInt (bytes + 4) == productTag && juce::ByteOrder::littleEndianInt (bytes + 12) == size)
+            kind = Kind::headered;
+    }
+    else if (headerlessPresetSize == -1 || static_cast<size_t> (headerlessPresetSize) == size)
+    {
+        kind = Kind::headerless;
     }
 
-    return headerlessPresetSize == -1 || static_cast<size_t> (headerlessPresetSize) == size ? Kind::headerless : Kind::none;
+    // A payload opens with the parameter values (as many as a headerless file holds): one that is not a number
+    // would be refused by the instrument while the browser showed the preset as loaded.
+    const size_t start = kind == Kind::headered ? static_cast<size_t> (headerSize) : 0;
+    const size_t values = headerlessPresetSize > 0 ? static_cast<size_t> (headerlessPresetSize) : 0;
+    for (size_t at = start; kind != Kind::none && at + 4 <= juce::jmin (size, start + values); at += 4)
+    {
+        float value;
+        const auto word = juce::ByteOrder::littleEndianInt (bytes + at);
+        std::memcpy (&value, &word, sizeof (value));
+        if (! std::isfinite (value))
+            kind = Kind::none;
+    }
+    return kind;
 }
 
 juce::MemoryBlock* PresetManagerModel::readPresetFile (const juce::File& file, bool& notAPreset) const

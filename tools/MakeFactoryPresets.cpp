@@ -71,7 +71,7 @@ int main (int argc, char** argv)
             const auto text = fields[2 + i].trim();
             const double value = text.getDoubleValue();
             if (! text.containsOnly ("0123456789.") || value < 0.0 || value > 1.0)
-                return fail (table.getFileName() + ":" + juce::String (n + 1) + ": " + ParameterNames[i] + " must be from 0 to 1");
+                return fail (table.getFileName() + ":" + juce::String (n + 1) + ": " + Parameters[i].name + " must be from 0 to 1");
             processor.getParameters()[i]->setValue (static_cast<float> (value));
         }
 

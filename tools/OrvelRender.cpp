@@ -79,7 +79,7 @@ namespace
         }
 
         for (int i = 0; i < NumParameters; ++i)
-            if (name.equalsIgnoreCase (ParameterNames[i]))
+            if (name.equalsIgnoreCase (Parameters[i].name))
                 return i;
 
         return -1;

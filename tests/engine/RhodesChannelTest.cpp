@@ -49,7 +49,7 @@ TEST_F (RhodesChannelTest, StartsWithTheTableDefaultsAndAirOnTheReverb)
 
     const float realDefaults[] = { 1.05f, 1.807f, 0.1692f, 0.4f, 7.85f, 0.245f, 0.3009f, 0.65f, 0.62f };
     for (int i = 0; i < NumParameters; ++i)
-        EXPECT_NEAR (channel.getParameterReal (i).f, realDefaults[i], 1e-5f) << ParameterNames[i];
+        EXPECT_NEAR (channel.getParameterReal (i).f, realDefaults[i], 1e-5f) << Parameters[i].name;
 
     EXPECT_EQ (channel.getReverb().getEffectMix(), static_cast<double> (channel.getParameterReal (Air).f));
     EXPECT_DOUBLE_EQ (channel.getReverb().getWet2() * 3.0, channel.getReverb().getWet1());

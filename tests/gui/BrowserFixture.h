@@ -73,7 +73,7 @@ struct BrowserFixture : ::testing::Test
 
     static void write (const juce::File& file, float firstValue)
     {
-        std::vector<float> values (ParameterDefaultValues, ParameterDefaultValues + NumParameters);
+        auto values = defaultParameterValues();
         values[0] = firstValue;
         const auto block = headeredPresetFile (values);
         file.getParentDirectory().createDirectory();

@@ -194,7 +194,7 @@ TEST_F (EditorTest, HostGesturesStayBalanced)
     knob.mouseDoubleClick (mouseAt (knob, 20, 20, {}, 2));
     knob.mouseUp (mouseAt (knob, 20, 20, {}, 2));
     EXPECT_TRUE (host.balanced());
-    EXPECT_FLOAT_EQ (value (MainVolume), ParameterDefaultValues[MainVolume]);
+    EXPECT_FLOAT_EQ (value (MainVolume), Parameters[MainVolume].defaultValue);
 
     // The pad's two axes, each with its own gesture.
     drag (editor->wobblePad, { 100, 100 }, { 120, 80 });
@@ -347,5 +347,5 @@ TEST (EditorWithoutArchiveTest, OpensDrawsAndCloses)
     EXPECT_EQ (orvel.volumeKnob.getWidth(), 0) << "a knob without images is invisible";
     orvel.airKnob.setValue (0.5f);
     EditorTest::drag (orvel.phaseSlider, { 100, 16 }, { 60, 16 });
-    EXPECT_NE (processor.getParameters()[WobblePhaseOffset]->getValue(), ParameterDefaultValues[WobblePhaseOffset]);
+    EXPECT_NE (processor.getParameters()[WobblePhaseOffset]->getValue(), Parameters[WobblePhaseOffset].defaultValue);
 }

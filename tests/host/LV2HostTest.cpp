@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <map>
@@ -198,6 +199,8 @@ namespace
             return lilv_state_new_from_instance (plugin, instance, &map, nullptr, nullptr, nullptr, nullptr, &Host::portValue, this,
                                                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
         }
+
+        LV2_URID mapUri (const std::string& u) { return urids.map (u.c_str()); }
 
         void restoreState (LilvState* state) { lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data()); }
 
@@ -448,4 +451,84 @@ TEST (HeadlessLV2HostTest, SurvivesItsDisplayGoingAway)
                                         waitpid (server, nullptr, 0);
                                     });
     EXPECT_EQ (status, 0) << "Xlib ends a process whose display went away unless the plug-in guards its connection";
+}
+
+namespace
+{
+    // Hands the plug-in's state interface one string as its saved state, as a host restoring a session would.
+    struct StringState
+    {
+        const std::string* text;
+        LV2_URID key, stringType;
+
+        static const void* retrieve (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+        {
+            const auto* self = static_cast<const StringState*> (handle);
+            if (key != self->key)
+                return nullptr;
+            *size = self->text->size() + 1;
+            *type = self->stringType;
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return self->text->c_str();
+        }
+    };
+
+    long peakMemoryKiB()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    }
+} // namespace
+
+// Corrupt saved states (as found in sessions) are refused before anything is allocated; the host lives on and
+// the instrument keeps its state and its sound. Each string runs in a process of its own, as a host would.
+TEST (LV2CorruptStateTest, IsRefusedAndChangesNothing)
+{
+    TestDataFolders folders;
+    const std::string strings[] = {
+        "-1.", "-5.AAAAAA", "4000000000.AAAA", "99999999999999999999.AAAA", "2000000000.", // sizes that used to be allocated
+        "", "no dot here at all", "52.", "8.AAAA",                                         // too short to be a state
+    };
+
+    for (const auto& text : strings)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            Host host;
+            if (host.instance == nullptr)
+                _exit (10);
+            host.run ({ { 0, { 0xb0, 91, 20 } } }); // a state of its own, not the defaults
+            host.run();
+            LilvState* before = host.saveState();
+            const long memoryBefore = peakMemoryKiB();
+
+            const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (host.instance, LV2_STATE__interface));
+            StringState source { &text, host.mapUri (uri + ":StateString"), host.mapUri (LV2_ATOM__String) };
+            LV2_State_Status status = LV2_STATE_SUCCESS;
+            try
+            {
+                status = state->restore (lilv_instance_get_handle (host.instance), &StringState::retrieve, &source, 0, nullptr);
+            }
+            catch (...)
+            {
+                _exit (16); // what ends a real host: an exception out of the plug-in
+            }
+
+            host.run ({ { 0, { 0x90, 60, 100 } } });
+            const bool sounds = peak (host.audio[0], 0, blockSize) > 1e-3f;
+            LilvState* after = host.saveState();
+            const bool unchanged = lilv_state_equals (before, after);
+            const bool smallMemory = peakMemoryKiB() - memoryBefore < 64 * 1024;
+            lilv_state_free (before);
+            lilv_state_free (after);
+            _exit ((status == LV2_STATE_SUCCESS || status == LV2_STATE_ERR_UNKNOWN ? 0 : 8) + (unchanged ? 0 : 1) + (sounds ? 0 : 2) + (smallMemory ? 0 : 4));
+        }
+
+        int status = 0;
+        waitpid (child, &status, 0);
+        ASSERT_TRUE (WIFEXITED (status)) << "\"" << text << "\" ended the host with signal " << WTERMSIG (status);
+        EXPECT_EQ (WEXITSTATUS (status), 0) << "\"" << text << "\": 1 state changed, 2 silent, 4 memory grew, 8 odd status, 16 exception";
+    }
 }

@@ -172,6 +172,64 @@ TEST_F (VST3HostTest, StateSurvivesASaveAndRestore)
 
 namespace
 {
+    // The host's state with the plug-in's component state replaced by other bytes.
+    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+    {
+        auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (hostState.getData()) + 8,
+                                                           static_cast<int> (hostState.getSize()) - 8));
+        juce::MemoryBlock result;
+        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+            return result;
+        xml->getChildByName ("IComponent")->deleteAllTextElements();
+        xml->getChildByName ("IComponent")->addTextElement (component.toBase64Encoding());
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
+    // A payload followed by JUCE's private section: eight zero bytes, the section, its size and the tag.
+    juce::MemoryBlock withPrivateSection (size_t payloadBytes, juce::uint64 claimedSize)
+    {
+        juce::MemoryOutputStream out;
+        for (size_t i = 0; i < payloadBytes / 4; ++i)
+            out.writeFloat (0.5f);
+        out.writeInt64 (0);
+        out.writeInt64 (static_cast<juce::int64> (claimedSize));
+        out.write ("JUCEPrivateData", 15);
+        return out.getMemoryBlock();
+    }
+} // namespace
+
+// A state whose trailing private section claims more bytes than the state holds is corrupt: it is not applied
+// and nothing is read outside it (JUCE's wrapper used to wrap the size round and crash the host).
+TEST_F (VST3HostTest, CorruptStateIsRefusedAndChangesNothing)
+{
+    auto* air = parameterNamed (*instance, "Air");
+    ASSERT_NE (air, nullptr);
+    air->setValueNotifyingHost (0.125f);
+    pumpMessages();
+    juce::MemoryBlock good;
+    instance->getStateInformation (good);
+
+    const juce::MemoryBlock components[] = {
+        withPrivateSection (44, 0xffffffffffff0000ull), withPrivateSection (44, 1ull << 40), withPrivateSection (44, 44 + 8 + 1),
+        withPrivateSection (0, 100), withPrivateSection (0, 0xffffffffffffffffull),
+        juce::MemoryBlock (), juce::MemoryBlock ("abc", 3),
+    };
+    for (const auto& component : components)
+    {
+        const auto state = withComponentState (good, component);
+        ASSERT_GT (state.getSize(), 0u);
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        pumpMessages();
+        EXPECT_NEAR (air->getValue(), 0.125f, 1e-6f) << component.getSize() << " bytes";
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+        EXPECT_GT (render (midi).getMagnitude (0, 0, blockSize), 1e-3f);
+    }
+}
+
+namespace
+{
     /** Plays blocks on a thread of its own, as a host's audio thread does, until it is destroyed. */
     struct AudioThread
     {

@@ -127,14 +127,14 @@ TEST_F (Fixture, PublishesTheNineParametersInTableOrder)
     const float defaults[] = { 0.7f, 0.3f, 0.08f, 0.8f, 0.65f, 0.3f, 0.1f, 0.25f, 0.15f };
     for (int i = 0; i < NumParameters; ++i)
     {
-        auto* p = dynamic_cast<juce::AudioParameterFloat*> (parameters[i]);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
         ASSERT_NE (p, nullptr);
-        EXPECT_EQ (p->getName (100), ParameterNames[i]);
-        EXPECT_EQ (p->getParameterID(), ParameterNames[i]);
+        EXPECT_EQ (p->getName (100), Parameters[i].name);
+        EXPECT_EQ (p->getParameterID(), Parameters[i].name);
         EXPECT_EQ (parameters[i]->getDefaultValue(), defaults[i]);
         EXPECT_EQ (parameters[i]->getValue(), defaults[i]);
-        EXPECT_EQ (p->range.start, 0.0f);
-        EXPECT_EQ (p->range.end, 1.0f);
+        EXPECT_EQ (p->getNormalisableRange().start, 0.0f);
+        EXPECT_EQ (p->getNormalisableRange().end, 1.0f);
         EXPECT_TRUE (p->isAutomatable());
     }
 }
@@ -306,6 +306,62 @@ TEST_F (Fixture, StateIsFortyFourBytesAndRoundTripsBitForBit)
     }
 }
 
+// Hosts show and type the values in the window's units; the normalised value they store is untouched.
+TEST_F (Fixture, HostTextsAreTheWindowsUnitsAndParseBack)
+{
+    struct Case
+    {
+        int index;
+        float normalised;
+        const char* text;
+    };
+    const Case cases[] = {
+        { MainVolume, 0.0f, "-inf dB" }, { MainVolume, 2.0f / 3.0f, "0.00 dB" }, { MainVolume, 1.0f, "3.52 dB" },
+        { WobbleSpeed, 0.0f, "0.01 Hz" }, { WobbleSpeed, 1.0f, "6.00 Hz" },    { Air, 0.5f, "50%" },
+        { DriveLow, 0.005f, "0.50%" },    { SustainLength, 1.0f, "100%" },
+    };
+    for (const auto& c : cases)
+    {
+        auto& p = *processor.getParameters()[c.index];
+        EXPECT_EQ (p.getText (c.normalised, 100), c.text) << c.index;
+        EXPECT_NEAR (p.getValueForText (c.text), c.normalised, 2e-3f) << c.text;
+    }
+
+    const struct
+    {
+        int index;
+        const char* typed;
+        float normalised;
+    } typed[] = {
+        { MainVolume, "-6 dB", 0.501187f / 1.5f }, { MainVolume, "-inf", 0.0f }, { MainVolume, "+20 dB", 1.0f },
+        { WobbleSpeed, "3 Hz", 2.99f / 5.99f },     { WobbleSpeed, "0.003 kHz", 2.99f / 5.99f },
+        { Air, "25 %", 0.25f },                     { Air, "250%", 1.0f },    { Air, "-5", 0.0f },
+        { Air, "loud", Parameters[Air].defaultValue }, // no number: the value stays
+    };
+    for (const auto& t : typed)
+        EXPECT_NEAR (processor.getParameters()[t.index]->getValueForText (t.typed), t.normalised, 1e-5f) << t.typed;
+}
+
+// Whatever a host sets, the value stays a number in 0–1.
+TEST_F (Fixture, HostValuesStayFiniteAndInRange)
+{
+    auto& volume = *processor.getParameters()[MainVolume];
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = { { nan, 0.7f }, { inf, 1.0f }, { -inf, 0.0f }, { 2.0f, 1.0f }, { -1.0f, 0.0f }, { 0.25f, 0.25f } };
+    for (const auto& [set, expected] : cases)
+    {
+        volume.setValueNotifyingHost (set);
+        EXPECT_EQ (volume.getValue(), expected) << set;
+        volume.setValue (0.7f);
+    }
+
+    juce::MemoryBlock state;
+    volume.setValueNotifyingHost (nan);
+    processor.getStateInformation (state);
+    EXPECT_EQ (static_cast<const float*> (state.getData())[MainVolume], 0.7f);
+}
+
 TEST_F (Fixture, RestoreRules)
 {
     struct Case
@@ -324,10 +380,12 @@ TEST_F (Fixture, RestoreRules)
         { "auxiliary index 9", payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }, { 9, 0 }), false, 0.1f, 0.2f },
         { "reserved word 1", payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }, { 0, 1 }), false, 0.1f, 0.2f },
         { "negative index", payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }, { -1, 0 }), false, 0.1f, 0.2f },
-        { "empty", juce::MemoryBlock(), true, 0.0f, 0.0f },
-        { "seven bytes", payload ({ 0.5f }, {}), true, 0.5f, 0.0f },
-        { "out of range values are clamped", payload ({ 7.0f, -3.0f }), true, 1.0f, 0.0f },
-        { "NaN and infinity leave their parameter alone", payload ({ nan, inf }), true, 0.7f, 0.3f },
+        // Fewer bytes than the nine values: unreadable, nothing changes (the instrument is not silenced).
+        { "empty", juce::MemoryBlock(), false, 0.7f, 0.3f },
+        { "seven bytes", payload ({ 0.5f }, {}), false, 0.7f, 0.3f },
+        { "eight values", payload ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f }), false, 0.7f, 0.3f },
+        { "out of range values are clamped", payload ({ 7.0f, -3.0f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }), true, 1.0f, 0.0f },
+        { "NaN and infinity", payload ({ nan, inf, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f }), true, 0.7f, 0.3f },
     };
 
     for (const auto& c : cases)
@@ -394,7 +452,7 @@ TEST_F (Fixture, OddMidiIsHarmless)
     block (64);
     EXPECT_EQ (processor.getChannel().getNumBusyVoices(), 0);
     for (int i = 0; i < NumParameters; ++i)
-        EXPECT_EQ (value (i), ParameterDefaultValues[i]);
+        EXPECT_EQ (value (i), Parameters[i].defaultValue);
 }
 
 TEST_F (Fixture, NonsenseSampleRatesAreIgnored)

@@ -21,7 +21,7 @@ namespace
 
         void preset (const juce::File& file)
         {
-            const auto block = headeredPresetFile ({ ParameterDefaultValues, ParameterDefaultValues + NumParameters });
+            const auto block = headeredPresetFile (defaultParameterValues());
             file.getParentDirectory().createDirectory();
             file.replaceWithData (block.getData(), block.getSize());
         }

@@ -1,9 +1,11 @@
 #include "TestDataFolders.h"
 #include "TinyDisk.h"
 #include "PresetManagerModel.h"
+#include "PresetTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -101,6 +103,14 @@ TEST_F (ModelTest, OnlyValidFilesAreListed)
         juce::MemoryBlock bytes;
         bool listed;
     };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto bare = [] (std::vector<float> values) {
+        auto block = headeredPresetFile (values);
+        block.removeSection (0, 16);
+        block.setSize (36);
+        return block;
+    };
     const Case cases[] = {
         { "a.orvelpreset", presetBytes(), true },
         { "b.orvelpreset", presetBytes (44, true, +1), false }, // total size off by one
@@ -115,6 +125,11 @@ TEST_F (ModelTest, OnlyValidFilesAreListed)
         { "k.txt", presetBytes(), false },                      // wrong extension
         { "._l.orvelpreset", presetBytes (10, false), false },  // hidden companion file, invalid
         { ".m.orvelpreset", presetBytes(), true },              // hidden but valid
+        // Values that are not numbers: the instrument would refuse them while the browser showed them loaded.
+        { "n.orvelpreset", headeredPresetFile ({ 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, nan }), false },
+        { "o.orvelpreset", headeredPresetFile ({ inf, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }), false },
+        { "p.orvelpreset", bare ({ 0.5f, -inf, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }), false },
+        { "q.orvelpreset", headeredPresetFile ({ 7.0f, -3.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }), true }, // clamped when applied
     };
     for (const auto& c : cases)
         userPreset (c.name, c.bytes);

@@ -23,7 +23,8 @@ public:
     explicit EngineDriver (double sampleRate)
         : channel (&noLock, nullptr, RhodesChannel::createVoices())
     {
-        std::copy (ParameterDefaultValues, ParameterDefaultValues + NumParameters, normalised);
+        for (int i = 0; i < NumParameters; ++i)
+            normalised[i] = Parameters[i].defaultValue;
         channel.setSamplerate (sampleRate);
     }
 

@@ -1,9 +1,20 @@
 // Preset files as this system writes them, for tests: the 16-byte header and a 44-byte payload.
 #pragma once
 
+#include "ParameterTables.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
+
+/** The nine default values, in index order. */
+inline std::vector<float> defaultParameterValues()
+{
+    std::vector<float> values;
+    for (const auto& p : Parameters)
+        values.push_back (p.defaultValue);
+    return values;
+}
 
 inline juce::MemoryBlock headeredPresetFile (const std::vector<float>& values, juce::int32 auxiliary = 0, juce::int32 reserved = 0)
 {
