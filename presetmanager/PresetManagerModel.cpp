@@ -1,5 +1,7 @@
 #include "PresetManagerModel.h"
 
+#include "OBFileReplacement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -306,27 +308,9 @@ std::optional<juce::File> PresetManagerModel::makeUserPresetsFolder() const
 
 juce::Result PresetManagerModel::writePresetFile (const juce::MemoryBlock& file, const juce::File& target) const
 {
-    // Written beside the target first: an old preset of that name is replaced only by a complete file.
-    if (target.isDirectory())
-        return juce::Result::fail ("A folder has that name.");
-
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    bool complete = false;
-    {
-        juce::FileOutputStream out (temporary.getFile(), 8192);
-        if (! out.openedOk())
-            return juce::Result::fail ("The file could not be created: " + out.getStatus().getErrorMessage());
-        complete = out.write (file.getData(), file.getSize());
-        out.flush();
-        complete = complete && out.getStatus().wasOk();
-    }
-
-    // A short write (a full disk) is not always reported by the stream: check what arrived.
-    if (! complete || temporary.getFile().getSize() != static_cast<juce::int64> (file.getSize()))
-        return juce::Result::fail ("The disk is full or the file could not be written.");
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("The old file could not be replaced.");
-    return juce::Result::ok();
+    // An old preset of that name is replaced only by a complete file.
+    const auto result = OBFileReplacement::replaceWithData (target, file.getData(), file.getSize());
+    return result.wasOk() ? result : juce::Result::fail ("The preset could not be saved: " + result.getErrorMessage() + ".");
 }
 
 juce::Result PresetManagerModel::createPreset (juce::MemoryBlock* data, juce::String title, int categoryIndex, bool)

@@ -1,8 +1,10 @@
 // orvel-render: renders a Standard MIDI File (or the bundled demo song) through the Orvel processor to WAV.
 #include "DemoSong.h"
+#include "OBFileReplacement.h"
 #include "ParameterTables.h"
 #include "PluginProcessor.h"
 #include "PresetManagerModel.h"
+#include "RhodesChannel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -27,6 +29,7 @@ namespace
         "  --block N              block size in samples (default 512)\n"
         "  --bits 16|24|32f       sample format (default 24)\n"
         "  --tail SECONDS         after the last event, render until silence or this long (default 5)\n"
+        "  --max-length SECONDS   refuse a performance longer than this (default 3600)\n"
         "  --param NAME=VALUE     set a parameter (by name or index 0-8) to a normalised value 0-1; repeatable\n"
         "  --preset FILE|TITLE    start from a preset file or a factory preset's title\n"
         "  --bench                print the realtime factor of the rendering alone\n"
@@ -46,6 +49,7 @@ namespace
         int block = 512;
         int bits = 24;
         double tail = 5.0;
+        double maxLength = 3600.0;
         std::vector<std::pair<int, float>> parameters;
         juce::String preset;
         bool bench = false;
@@ -125,6 +129,8 @@ namespace
             }
             else if (a == "--tail")
                 o.tail = numberIn (value (i), 0.0, 600.0, false, "--tail must be a number of seconds from 0 to 600");
+            else if (a == "--max-length")
+                o.maxLength = numberIn (value (i), 1.0, 1.0e7, false, "--max-length must be a number of seconds from 1 to 10000000");
             else if (a == "--param")
             {
                 const auto v = value (i);
@@ -180,6 +186,11 @@ namespace
 
             if (! file.readFrom (stream, true))
                 throw Failure { o.input.getFullPathName() + " is not a readable Standard MIDI File" };
+
+            // Ticks per beat (or per SMPTE frame) of 0 would put every event at an infinite time.
+            const auto format = file.getTimeFormat();
+            if (format == 0 || (format < 0 && (format & 0xff) == 0))
+                throw Failure { o.input.getFullPathName() + " is not a readable Standard MIDI File: its time division is 0" };
         }
 
         file.convertTimestampTicksToSeconds();
@@ -188,6 +199,13 @@ namespace
         for (int t = 0; t < file.getNumTracks(); ++t)
             all.addSequence (*file.getTrack (t), 0.0);
         all.sort();
+
+        // The length is known before anything is written: a few bytes of MIDI can ask for days of audio.
+        const double length = all.getNumEvents() > 0 ? all.getEndTime() : 0.0;
+        if (! std::isfinite (length) || length > o.maxLength)
+            throw Failure { "the performance is " + (std::isfinite (length) ? juce::String (static_cast<juce::int64> (std::ceil (length))) + " s" : juce::String ("endlessly"))
+                                + " long, more than the limit of " + juce::String (static_cast<juce::int64> (o.maxLength)) + " s (--max-length SECONDS raises it)",
+                            2 };
         return all;
     }
 
@@ -204,8 +222,9 @@ namespace
         {
             file = model.findPresetByTitle (o.preset).file;
             if (file == juce::File())
-                throw Failure { "no preset file or factory preset titled \"" + o.preset + "\" (factory presets are looked for in "
-                                    + model.getFactoryFolder().getFullPathName() + ")",
+                throw Failure { "no preset file or preset titled \"" + o.preset + "\" (presets are looked for in "
+                                    + model.getFactoryFolder().getFullPathName() + " and "
+                                    + model.getCategoryFolder (model.getCategory (model.getUserCategoryIndex())).getFullPathName() + ")",
                                 2 };
         }
 
@@ -274,20 +293,20 @@ namespace
             parameter.setValueNotifyingHost (value);
         }
 
-        // Write into a temporary file beside the target; only a finished render replaces it.
-        const auto& target = options.output;
-        if (target.isDirectory())
-            throw Failure { "cannot write " + target.getFullPathName() + ": it is a folder" };
-        if (! target.getParentDirectory().isDirectory())
-            throw Failure { "cannot write " + target.getFullPathName() + ": folder " + target.getParentDirectory().getFullPathName() + " does not exist" };
+        // The performance starts at the chosen sound: the engine takes the values at once instead of ramping
+        // to them across the first block, where the first notes already play.
+        for (int i = 0; i < NumParameters; ++i)
+            processor.getChannel().setParameter (i, processor.getParameters()[i]->getValue());
 
-        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+        // Only a finished render replaces what is at the target (a device or FIFO receives it when finished).
+        const auto& target = options.output;
+        OBFileReplacement replacement (target);
+        if (replacement.getStatus().failed())
+            throw Failure { "cannot write " + target.getFullPathName() + ": " + replacement.getStatus().getErrorMessage() };
+
         std::unique_ptr<juce::AudioFormatWriter> writer;
         {
-            auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-            if (! stream->openedOk())
-                throw Failure { "cannot write " + target.getFullPathName() + ": " + stream->getStatus().getErrorMessage() };
-
+            auto stream = replacement.createStream();
             juce::WavAudioFormat wav;
             writer.reset (wav.createWriterFor (stream.get(), options.rate, 2, options.bits, {}, 0));
             if (writer == nullptr)
@@ -313,6 +332,7 @@ namespace
         int nextEvent = 0;
         juce::int64 position = 0, written = 0, lastLoud = -1;
         float peak = 0.0f;
+        juce::int64 clipped = 0; // samples beyond full scale, which a fixed-point file cuts off
         double sumOfSquares = 0.0;
         std::clock_t cpu = 0;
 
@@ -329,7 +349,10 @@ namespace
                 peak = juce::jmax (peak, pending.getMagnitude (c, 0, n));
                 const float* x = pending.getReadPointer (c);
                 for (int i = 0; i < n; ++i)
+                {
                     sumOfSquares += static_cast<double> (x[i]) * x[i];
+                    clipped += std::abs (x[i]) > 1.0f ? 1 : 0;
+                }
                 // Keep what is left at the front.
                 std::memmove (pending.getWritePointer (c), x + n, sizeof (float) * static_cast<size_t> (pendingFrames - n));
             }
@@ -385,8 +408,9 @@ namespace
             throw Failure { "cannot write " + target.getFullPathName() + ": the disk may be full" };
         writer.reset();
 
-        if (! temporary.overwriteTargetFileWithTemporary())
-            throw Failure { "cannot replace " + target.getFullPathName() };
+        const auto committed = replacement.commit();
+        if (committed.failed())
+            throw Failure { "cannot write " + target.getFullPathName() + ": " + committed.getErrorMessage() };
 
         const double seconds = static_cast<double> (position) / options.rate;
         const double cpuSeconds = static_cast<double> (cpu) / CLOCKS_PER_SEC;
@@ -396,6 +420,15 @@ namespace
         std::cout << target.getFileName() << ": " << juce::String (seconds, 2) << " s, peak " << decibels (peak) << ", RMS "
                   << decibels (static_cast<float> (rms)) << ", CPU " << juce::String (cpuSeconds, 3) << " s, "
                   << juce::String (factor, 1) << "x realtime" << std::endl;
+
+        if (clipped > 0 && options.bits != 32)
+        {
+            // A volume that brings the peak to −1 dBFS, as the host parameter's normalised value.
+            const float volume = processor.getParameterObject (MainVolume)->getValue();
+            const float suggested = std::floor (volume * 0.891f / peak * 100.0f) / 100.0f;
+            std::cout << "clipped: " << clipped << " samples above full scale were cut off; render with --bits 32f, or lower the volume with --param \"Main Volume="
+                      << juce::String (suggested, 2) << "\"" << std::endl;
+        }
 
         if (options.bench)
             std::cout << "realtime factor: " << juce::String (factor, 1) << " (" << juce::String (cpuSeconds * 1e9 / juce::jmax<double> (1.0, static_cast<double> (position)), 1)
@@ -407,6 +440,9 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // An interrupted render leaves no temporary file behind.
+    OBFileReplacement::removeTemporariesOnSignals();
+
     const juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray args;

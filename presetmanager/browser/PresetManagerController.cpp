@@ -1,5 +1,7 @@
 #include "PresetManagerController.h"
 
+#include "OBFileReplacement.h"
+
 PresetManagerController::PresetManagerController (PresetDataProvider* provider, PresetManagerModel* catalogue,
                                                   PMRevealButton::Settings& settings, std::unique_ptr<PresetFileDialogs> fileDialogs)
     : dataProvider (provider),
@@ -103,36 +105,10 @@ void PresetManagerController::writeExport (const juce::File& file)
     if (block == nullptr)
         return;
 
-    // Written beside the target first: a full disk or a read-only folder leaves the old file as it was.
-    juce::String failure;
-    if (file.isDirectory())
-        failure = "A folder has that name.";
-    else
-    {
-        juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-        bool complete = false;
-        {
-            juce::FileOutputStream out (temporary.getFile(), 16384);
-            if (out.openedOk())
-            {
-                complete = out.write (block->getData(), block->getSize());
-                out.flush();
-                complete = complete && out.getStatus().wasOk();
-            }
-            else
-                failure = out.getStatus().getErrorMessage();
-        }
-        if (failure.isEmpty())
-        {
-            if (! complete || temporary.getFile().getSize() != static_cast<juce::int64> (block->getSize()))
-                failure = "The disk is full or the file could not be written.";
-            else if (! temporary.overwriteTargetFileWithTemporary())
-                failure = "The old file could not be replaced.";
-        }
-    }
-
-    if (failure.isNotEmpty())
-        view.showNotice ("Export failed", file.getFileName() + ": " + failure);
+    // A full disk or a read-only folder leaves the old file as it was.
+    const auto result = OBFileReplacement::replaceWithData (file, block->getData(), block->getSize());
+    if (result.failed())
+        view.showNotice ("Export failed", file.getFileName() + ": " + result.getErrorMessage() + ".");
 }
 
 void PresetManagerController::removePreset (int categoryIndex, int presetIndex)

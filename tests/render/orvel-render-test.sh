@@ -17,15 +17,27 @@ check() { # description, then a command that must succeed
     if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $what"; fi
 }
 
-# A small Standard MIDI File: format 0, 480 ticks per beat, a C major triad held for one beat, pedal down.
-midi_track='\x00\xb0\x40\x7f\x00\x90\x3c\x64\x00\x90\x40\x5a\x00\x90\x43\x50\x83\x60\x80\x3c\x00\x00\x80\x40\x00\x00\x80\x43\x00\x00\xb0\x40\x00\x00\xff\x2f\x00'
-track_length=$(printf "$midi_track" | wc -c)
-{
-    printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xe0'
+# A Standard MIDI File of one track (format 0); the division defaults to 480 ticks per beat.
+midi_file() { # track bytes as printf escapes, [division bytes]
+    local length
+    length=$(printf "$1" | wc -c)
+    printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01'
+    printf "${2:-\\x01\\xe0}"
     printf 'MTrk\x00\x00\x00'
-    printf "\\x$(printf '%02x' "$track_length")"
-    printf "$midi_track"
-} > chord.mid
+    printf "\\x$(printf '%02x' "$length")"
+    printf "$1"
+}
+# A C major triad held for one beat, pedal down.
+midi_file '\x00\xb0\x40\x7f\x00\x90\x3c\x64\x00\x90\x40\x5a\x00\x90\x43\x50\x83\x60\x80\x3c\x00\x00\x80\x40\x00\x00\x80\x43\x00\x00\xb0\x40\x00\x00\xff\x2f\x00' > chord.mid
+# One note, then a delta time of 0x0FFFFFFF ticks (about 78 hours) before its note-off.
+midi_file '\x00\x90\x3c\x64\xff\xff\xff\x7f\x80\x3c\x00\x00\xff\x2f\x00' > huge.mid
+# The same with a delta of 0x1FFFFF ticks (36 minutes): a render long enough to interrupt.
+midi_file '\x00\x90\x3c\x64\xff\xff\x7f\x80\x3c\x00\x00\xff\x2f\x00' > long.mid
+midi_file '\x00\x90\x3c\x64\x83\x60\x80\x3c\x00\x00\xff\x2f\x00' '\x00\x00' > division0.mid
+# 33 keys struck at full velocity: louder than full scale at the default volume.
+loud=''
+for key in $(seq 40 72); do loud="$loud\\x00\\x90\\x$(printf '%02x' "$key")\\x7f"; done
+midi_file "$loud\\x83\\x60\\xff\\x2f\\x00" > loud.mid
 
 # The same sound whatever the block size, when no parameter moves.
 "$render" chord.mid --block 64 --bits 32f -o b64.wav > /dev/null
@@ -59,7 +71,11 @@ expect_failure "random bytes" "not a readable Standard MIDI File" random.mid
 expect_failure "unknown parameter" "unknown parameter" chord.mid --param Loudness=0.5
 expect_failure "value out of range" "from 0 to 1" chord.mid --param Air=1.5
 expect_failure "value not a number" "from 0 to 1" chord.mid --param 3=high
-expect_failure "unknown preset" "no preset file or factory preset" chord.mid --preset "No Such Preset"
+expect_failure "unknown preset" "no preset file or preset titled" chord.mid --preset "No Such Preset"
+expect_failure "unknown preset: both folders named" "$preset_root/Factory Presets and $work/user/User Presets" chord.mid --preset "No Such Preset"
+expect_failure "division 0" "time division is 0" division0.mid
+expect_failure "a performance of 78 hours" "279621 s long, more than the limit of 3600 s (--max-length" huge.mid
+expect_failure "a lower limit" "2185 s long, more than the limit of 60 s" long.mid --max-length 60
 expect_failure "not a preset file" "is not an Orvel preset file" chord.mid --preset chord.mid
 expect_failure "bad bit depth" "--bits" chord.mid --bits 12
 expect_failure "unknown option" "unknown option" chord.mid --loud
@@ -73,6 +89,56 @@ if [ "$(id -u)" -ne 0 ]; then
     check "unwritable output fails" test $? -ne 0
     check "nothing left in the unwritable folder" test -z "$(ls -A readonly)"
 fi
+
+start=$(date +%s%N)
+"$render" huge.mid -o out.wav > /dev/null 2>&1
+check "the 78-hour file is refused within a second" test $(( ($(date +%s%N) - start) / 1000000 )) -lt 1000
+
+# The targets that are not plain files: a symlink is followed, its file replaced; a FIFO and a character
+# device receive the render in place; a replaced file keeps its mode.
+echo old > real.wav
+chmod 640 real.wav
+ln -s real.wav link.wav
+"$render" chord.mid -o link.wav > /dev/null
+check "a symlink stays a symlink" test -L link.wav
+check "the file it points to is the render" bash -c "head -c 4 real.wav | grep -q RIFF"
+check "the replaced file keeps its mode" test "$(stat -c %a real.wav)" = 640
+mkfifo pipe.wav
+cat pipe.wav > from-pipe.wav &
+reader=$!
+"$render" chord.mid -o pipe.wav > /dev/null
+wait $reader
+check "a FIFO stays a FIFO" test -p pipe.wav
+check "the reader of a FIFO gets the render" cmp -s from-pipe.wav real.wav
+if mknod null-device c 1 3 2> /dev/null; then
+    "$render" chord.mid -o null-device > /dev/null
+    check "a character device is written into" test $? -eq 0
+    check "a character device stays a device" test -c null-device
+fi
+"$render" chord.mid -o /dev/full > /dev/null 2> stderr.txt
+check "a full device fails" test $? -ne 0
+check "a full device is named" grep -q "No space left" stderr.txt
+check "no temporary file is left in the folder" test -z "$(ls -A | grep '^\.')"
+
+# Interrupted: no temporary file, and the exit status of the signal.
+for signal in INT:130 TERM:143 HUP:129; do
+    "$render" long.mid -o long.wav > /dev/null 2>&1 &
+    pid=$!
+    sleep 0.5
+    kill -"${signal%:*}" $pid
+    wait $pid
+    check "SIG${signal%:*} ends with ${signal#*:}" test $? -eq "${signal#*:}"
+    check "SIG${signal%:*} leaves no temporary file" test -z "$(ls -A | grep '^\.long')"
+    check "SIG${signal%:*} leaves no output" test ! -e long.wav
+done
+
+# Clipping is counted and a way out is named.
+"$render" loud.mid -o loud.wav > stdout.txt
+check "clipped samples are counted" grep -q "clipped: [0-9]* samples" stdout.txt
+check "the way out is named" grep -q -- '--bits 32f.*--param "Main Volume=0\.[0-9]*"' stdout.txt
+suggested=$(sed -n 's/.*Main Volume=\([0-9.]*\).*/\1/p' stdout.txt)
+"$render" loud.mid --param "Main Volume=$suggested" -o loud.wav > stdout.txt
+check "the suggested volume does not clip" bash -c "! grep -q clipped stdout.txt"
 
 # An existing file is only replaced by a finished render.
 echo "keep" > keep.wav
