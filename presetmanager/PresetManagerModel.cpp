@@ -258,6 +258,12 @@ juce::Result PresetManagerModel::checkTitle (const juce::String& title) const
     if (title.removeCharacters (".").trim().isEmpty())
         return juce::Result::fail ("The name has no letters.");
 
+    // A file name cannot hold these; the preset would be listed under another name than the one typed.
+    if (title.containsChar ('/'))
+        return juce::Result::fail ("The name cannot hold a \"/\".");
+    if (title.trimStart().startsWithChar ('.'))
+        return juce::Result::fail ("The name cannot start with a dot.");
+
     return juce::Result::ok();
 }
 
@@ -384,7 +390,8 @@ juce::Result PresetManagerModel::removeUserPreset (const juce::File& presetFile)
         return juce::Result::fail ("Only a listed user preset can be deleted.");
 
     if (! presetFile.deleteFile())
-        return juce::Result::fail ("The file could not be deleted.");
+        return juce::Result::fail (presetFile.getParentDirectory().hasWriteAccess() ? "The file could not be deleted."
+                                                                                    : "The folder cannot be written to.");
 
     // Only now that the file is gone does the selection stop being a catalogue entry (its title stays).
     if (selectedPreset.file == presetFile)

@@ -28,7 +28,7 @@ void PMModalDialogue::ask (Question question, const juce::String& heading, const
     messageLabel.setText (message, juce::dontSendNotification);
     if (parent != nullptr)
     {
-        setBounds (parent->getLocalBounds().reduced (13));
+        setBounds (parent->getLocalBounds());
         parent->addAndMakeVisible (this);
     }
     resized();

@@ -8,7 +8,7 @@ void PMNotice::show (juce::Component* parent, const juce::String& newHeading, co
     message = newMessage;
     if (parent != nullptr)
     {
-        setBounds (parent->getLocalBounds().reduced (13));
+        setBounds (parent->getLocalBounds());
         parent->addAndMakeVisible (this);
     }
     repaint();

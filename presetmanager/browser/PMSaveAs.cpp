@@ -34,11 +34,12 @@ void PMSaveAs::open (juce::Component* parent, std::unique_ptr<juce::MemoryBlock>
 {
     pendingState = std::move (state);
     failure.clear();
+    hint.clear();
     textInput.setText (name, true);
     validateTextAndSetStates();
     if (parent != nullptr)
     {
-        setBounds (parent->getLocalBounds().reduced (13));
+        setBounds (parent->getLocalBounds());
         parent->addAndMakeVisible (this);
     }
     textInput.selectAll();
@@ -50,7 +51,17 @@ void PMSaveAs::validateTextAndSetStates()
 {
     const auto text = textInput.getText();
     const bool wasEnabled = saveButton.enabled;
-    if (text.length() < 2)
+    const auto check = delegate != nullptr && text.length() >= 2 ? delegate->checkSaveTitle (text) : juce::Result::ok();
+    const auto listedAs = delegate != nullptr && check.wasOk() ? delegate->titleSavedAs (text) : text.trim();
+    const auto newHint = listedAs != text.trim() ? "Saved as \"" + listedAs + "\"" : juce::String();
+    if (check.getErrorMessage() != failure || newHint != hint)
+    {
+        failure = check.getErrorMessage();
+        hint = newHint;
+        repaint();
+    }
+
+    if (text.length() < 2 || check.failed())
     {
         saveButton.setVisible (true);
         saveButton.enabled = false;
@@ -83,11 +94,12 @@ void PMSaveAs::paint (juce::Graphics& g)
     if (captionImage.isValid())
         g.drawImage (captionImage, { w * 0.5f - 100.0f, h * 0.5f - 9.6f - 11.0f, 53.0f, 7.0f });
 
-    if (failure.isNotEmpty())
+    if (failure.isNotEmpty() || hint.isNotEmpty())
     {
-        g.setColour (juce::Colour (0xffff8a80));
+        g.setColour (failure.isNotEmpty() ? juce::Colour (0xffff8a80) : juce::Colour (0xffcccccc));
         g.setFont (BrowserAssets::regular (13.0f));
-        g.drawFittedText (failure, juce::Rectangle<int> (static_cast<int> (w * 0.5f - 107.0f), static_cast<int> (h * 0.5f + 54.0f), 214, 32),
+        g.drawFittedText (failure.isNotEmpty() ? failure : hint,
+                          juce::Rectangle<int> (static_cast<int> (w * 0.5f - 107.0f), static_cast<int> (h * 0.5f + 54.0f), 214, 32),
                           juce::Justification::centredTop, 2);
     }
 }
@@ -103,11 +115,6 @@ void PMSaveAs::resized()
 
 void PMSaveAs::textEditorTextChanged (juce::TextEditor&)
 {
-    if (failure.isNotEmpty())
-    {
-        failure.clear();
-        repaint();
-    }
     validateTextAndSetStates();
 }
 

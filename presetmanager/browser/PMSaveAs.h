@@ -23,6 +23,12 @@ public:
     public:
         virtual ~Delegate() = default;
         virtual bool doesTitleExist (int categoryIndex, juce::String title) = 0;
+
+        /** Whether a title can be saved at all; a failure carries the reason. */
+        virtual juce::Result checkSaveTitle (const juce::String& title) = 0;
+
+        /** The title a preset saved under this one is listed with. */
+        virtual juce::String titleSavedAs (const juce::String& title) = 0;
         virtual void saveAsCanceled() = 0;
 
         /** Saves the state under the title; a failure keeps the dialog open with the reason. */
@@ -31,7 +37,8 @@ public:
 
     explicit PMSaveAs (Delegate* receiver);
 
-    /** Shows which action button a name allows: Save (enabled from two characters) or Overwrite. */
+    /** Shows which action button a name allows: Save (enabled from two characters) or Overwrite; a name that
+        cannot be saved disables Save and says why, one that is listed differently says how. */
     void validateTextAndSetStates();
 
     /** Opens in the parent with the state to save and a name to start from; the field takes the keys. */
@@ -54,5 +61,6 @@ public:
     std::unique_ptr<juce::MemoryBlock> pendingState;
     PMSimpleButton cancelButton, saveButton, overwriteButton;
     int categoryIndex = -1;
-    juce::String failure; // why the last save failed, shown under the field
+    juce::String failure; // why the name cannot be saved or the last save failed, shown under the field
+    juce::String hint;    // the title the name is listed under, when that differs from what was typed
 };

@@ -118,11 +118,15 @@ void PresetManagerController::removePreset (int categoryIndex, int presetIndex)
         || ! juce::isPositiveAndBelow (presetIndex, category.presets.size()))
         return;
 
-    if (model->removeUserPreset (category.presets.getReference (presetIndex).file).wasOk())
+    const auto& preset = category.presets.getReference (presetIndex);
+    const auto result = model->removeUserPreset (preset.file);
+    if (result.failed())
     {
-        view.updateCategory (categoryIndex);
-        userPresetsChanged();
+        view.showNotice ("Delete failed", preset.title + ": " + result.getErrorMessage());
+        return;
     }
+    view.updateCategory (categoryIndex);
+    userPresetsChanged();
 }
 
 void PresetManagerController::userPresetsChanged()

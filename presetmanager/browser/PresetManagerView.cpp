@@ -5,7 +5,7 @@
 void PresetManagerView::Background::mouseDown (const juce::MouseEvent&)
 {
     if (delegate != nullptr)
-        delegate->dismiss();
+        delegate->backgroundClicked();
 }
 
 void PresetManagerView::Background::paint (juce::Graphics& g)
@@ -80,9 +80,23 @@ void PresetManagerView::resized()
     panel.setBounds (23, 20, static_cast<int> (w - 45), 24);
     categoryViewport.setBounds (19, 71, static_cast<int> ((w - 32) * 0.4f + 8), static_cast<int> (h - 91));
     presetViewport.setBounds (static_cast<int> ((w - 32) * 0.4f + 36), 71, static_cast<int> ((w - 32) * 0.6f - 26), static_cast<int> (h - 91));
-    const auto dialogArea = juce::Rectangle<float> (13.0f, 13.0f, w - 26, h - 26).toNearestInt();
+    // A dialog covers the whole browser, so no click reaches what lies beneath it.
     for (auto* d : { (juce::Component*) &saveAsDialog, (juce::Component*) &deleteDialog, (juce::Component*) &notice })
-        d->setBounds (dialogArea);
+        d->setBounds (getLocalBounds());
+}
+
+bool PresetManagerView::isShowingDialog() const
+{
+    for (auto* d : { (const juce::Component*) &saveAsDialog, (const juce::Component*) &deleteDialog, (const juce::Component*) &notice })
+        if (d->getParentComponent() == this && d->isVisible())
+            return true;
+    return false;
+}
+
+void PresetManagerView::backgroundClicked()
+{
+    if (! isShowingDialog())
+        dismiss();
 }
 
 void PresetManagerView::paint (juce::Graphics& g)
@@ -221,6 +235,8 @@ void PresetManagerView::prevPresetButtonClicked()
 
 void PresetManagerView::step (int direction)
 {
+    if (isShowingDialog())
+        return;
     const auto s = model->getSelectedPreset();
     int category = s.categoryIndex, index = s.presetIndex;
     if (direction > 0)
@@ -258,6 +274,8 @@ void PresetManagerView::step (int direction)
 
 void PresetManagerView::userSelectedListItem (int listId, int value)
 {
+    if (isShowingDialog())
+        return;
     if (listId == 1)
     {
         if (! delegate->userSelectedPreset (shownCategory, value) || ! model->setSelectedPreset (shownCategory, value))
@@ -277,6 +295,8 @@ void PresetManagerView::userSelectedListItem (int listId, int value)
 
 void PresetManagerView::userRemovedListItem (int listId, int value)
 {
+    if (isShowingDialog())
+        return;
     if (listId != 1)
         return;
 
@@ -324,6 +344,8 @@ void PresetManagerView::modalViewResponse (int dialogId, int response, int categ
 //==============================================================================
 void PresetManagerView::panelSaveClicked()
 {
+    if (isShowingDialog())
+        return;
     const auto selection = model->getSelectedPreset();
     if (! selection.valid || ! selection.isUserPreset)
         return;
@@ -338,6 +360,8 @@ void PresetManagerView::panelSaveClicked()
 
 void PresetManagerView::panelSaveAsClicked()
 {
+    if (isShowingDialog())
+        return;
     const auto selection = model->getSelectedPreset();
     saveAsDialog.sourcePreset = selection;
     saveAsDialog.categoryIndex = model->getUserCategoryIndex();
@@ -346,17 +370,31 @@ void PresetManagerView::panelSaveAsClicked()
 
 void PresetManagerView::panelImportClicked()
 {
+    if (isShowingDialog())
+        return;
     delegate->importPreset();
 }
 
 void PresetManagerView::panelExportClicked()
 {
+    if (isShowingDialog())
+        return;
     delegate->exportPreset();
 }
 
 bool PresetManagerView::doesTitleExist (int categoryIndex, juce::String title)
 {
     return model->titleExists (categoryIndex, title);
+}
+
+juce::Result PresetManagerView::checkSaveTitle (const juce::String& title)
+{
+    return model->checkTitle (title);
+}
+
+juce::String PresetManagerView::titleSavedAs (const juce::String& title)
+{
+    return model->getTitle (model->getFileNameForTitle (title), true);
 }
 
 juce::Result PresetManagerView::saveAsSaveFile (int categoryIndex, juce::String title, juce::MemoryBlock* state)

@@ -15,7 +15,7 @@ class BackgroundPlateDelegate
 {
 public:
     virtual ~BackgroundPlateDelegate() = default;
-    virtual void dismiss() = 0;
+    virtual void backgroundClicked() = 0;
 };
 
 /** The browser over the right-hand part of the window. It reads the catalogue and asks its delegate (the
@@ -88,13 +88,17 @@ public:
     void resized() override;
 
     bool doesTitleExist (int categoryIndex, juce::String title) override;
+    juce::Result checkSaveTitle (const juce::String& title) override;
+    juce::String titleSavedAs (const juce::String& title) override;
     void saveAsCanceled() override;
     juce::Result saveAsSaveFile (int categoryIndex, juce::String title, juce::MemoryBlock* state) override;
     void panelSaveAsClicked() override;
     void panelSaveClicked() override;
     void panelImportClicked() override;
     void panelExportClicked() override;
-    void dismiss() override;
+    /** Closes the browser and any dialog in it. */
+    void dismiss();
+    void backgroundClicked() override;
     void revealButtonClicked() override;
     void nextPresetButtonClicked() override;
     void prevPresetButtonClicked() override;
@@ -118,6 +122,9 @@ public:
     juce::Component* parentComponent;
     juce::Image categoryCaption, presetCaption;
     juce::Image frame[9]; // top-left, top, top-right, left, centre, right, bottom-left, bottom, bottom-right
+
+    /** Whether a dialog (save-as, a question or a notice) is open: it takes every click until it closes. */
+    bool isShowingDialog() const;
 
 private:
     /** Steps to the next (+1) or previous (−1) preset; the selection moves only once the preset is applied. */

@@ -242,3 +242,108 @@ TEST_F (ViewTest, AReloadBetweenAskingAndConfirmingDeletesTheAskedFile)
     EXPECT_EQ (model().getCategory (3).presets.size(), 2);
     EXPECT_TRUE (factory.getChildFile ("00_Factory Presets/00_INIT.orvelpreset").exists());
 }
+
+TEST_F (ViewTest, SaveAsRefusesNamesListedOtherwiseAndShowsHowOthersAreListed)
+{
+    click (view().revealButton);
+    click (view().panel.saveAsButton);
+    auto& dialog = view().saveAsDialog;
+
+    struct Case
+    {
+        const char* text;
+        bool saveEnabled;
+        const char* shown; // the refusal or the listed title under the field
+    };
+    const Case cases[] = {
+        { "../x", false, "The name cannot hold a \"/\"." }, // used to be saved and listed as "-x"
+        { "a/b", false, "The name cannot hold a \"/\"." },
+        { ".hidden", false, "The name cannot start with a dot." },
+        { "Mr. Bells", true, "Saved as \"Mr Bells\"" },
+        { "Warm Keys", true, "" },
+    };
+    for (const auto& c : cases)
+    {
+        dialog.textInput.setText (c.text, true);
+        runPendingMessages();
+        EXPECT_EQ (dialog.saveButton.enabled, c.saveEnabled) << c.text;
+        EXPECT_EQ (dialog.failure.isNotEmpty() ? dialog.failure : dialog.hint, c.shown) << c.text;
+
+        // Return and a click on the disabled button save nothing and keep the dialog.
+        dialog.textEditorReturnKeyPressed (dialog.textInput);
+        if (! c.saveEnabled)
+        {
+            click (dialog.saveButton);
+            EXPECT_EQ (dialog.getParentComponent(), &view()) << c.text;
+            EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles), 2) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ (dialog.getParentComponent(), nullptr) << c.text;
+            click (view().panel.saveAsButton);
+        }
+    }
+    EXPECT_EQ (model().getCategory (3).presets.size(), 4);
+    EXPECT_TRUE (user.getChildFile ("Mr Bells.orvelpreset").existsAsFile());
+}
+
+TEST_F (ViewTest, ADeleteThatFailsSaysSo)
+{
+    view().updateCategory (3);
+    click (view().revealButton);
+    click (view().presetList.getRow (0)->removeButton); // Mine
+    // The file turns into a folder with something in it (even root cannot delete that as a file).
+    const auto mine = user.getChildFile ("Mine.orvelpreset");
+    mine.deleteFile();
+    mine.getChildFile ("inside").create();
+    click (view().deleteDialog.deleteButton);
+
+    EXPECT_EQ (view().notice.getParentComponent(), &view());
+    EXPECT_EQ (view().notice.heading, "Delete failed");
+    EXPECT_TRUE (view().notice.message.startsWith ("Mine: ")) << view().notice.message;
+    mine.deleteRecursively();
+}
+
+// While a dialog is open, a click anywhere but on its own buttons and field changes nothing: no row is chosen,
+// no preset applied, the browser and the dialog stay.
+TEST_F (ViewTest, DialogsSwallowEveryClickOutsideTheirButtons)
+{
+    view().updateCategory (3);
+    click (view().revealButton);
+
+    const auto clickEverywhere = [this] (juce::Component& dialog, std::initializer_list<juce::Component*> ownControls) {
+        const auto selection = model().getSelectedPreset().title;
+        const float before = volume();
+        int clicks = 0;
+        for (int y = 0; y < view().getHeight(); y += 7)
+            for (int x = 0; x < view().getWidth(); x += 7)
+            {
+                auto* target = view().getComponentAt (x, y);
+                ASSERT_NE (target, nullptr);
+                if (std::any_of (ownControls.begin(), ownControls.end(), [target] (auto* c) { return c == target || c->isParentOf (target); }))
+                    continue;
+                const auto at = target->getLocalPoint (&view(), juce::Point<int> (x, y)).toFloat();
+                target->mouseDown (mouseAt (*target, at.x, at.y));
+                target->mouseUp (mouseAt (*target, at.x, at.y));
+                ++clicks;
+                ASSERT_EQ (dialog.getParentComponent(), &view()) << x << ", " << y;
+            }
+        EXPECT_GT (clicks, 1000);
+        view().background.mouseDown (mouseAt (view().background, 2, 2));
+        EXPECT_TRUE (view().isOpen());
+        EXPECT_EQ (dialog.getParentComponent(), &view());
+        EXPECT_EQ (model().getSelectedPreset().title, selection);
+        EXPECT_EQ (volume(), before);
+    };
+
+    click (view().panel.saveAsButton);
+    auto& saveAs = view().saveAsDialog;
+    clickEverywhere (saveAs, { &saveAs.textInput, &saveAs.saveButton, &saveAs.overwriteButton, &saveAs.cancelButton });
+    click (saveAs.cancelButton);
+
+    click (view().presetList.getRow (0)->removeButton);
+    auto& question = view().deleteDialog;
+    clickEverywhere (question, { &question.deleteButton, &question.cancelButton });
+    click (question.cancelButton);
+    EXPECT_TRUE (user.getChildFile ("Mine.orvelpreset").existsAsFile());
+}

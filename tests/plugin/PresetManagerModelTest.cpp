@@ -301,6 +301,9 @@ TEST_F (ModelTest, SaveReportsWhyItFailed)
         { "", userIndex, false },
         { "   ", userIndex, false },
         { "..", userIndex, false },
+        { "../x", userIndex, false },      // would be listed as "-x"
+        { "a/b", userIndex, false },
+        { " .hidden", userIndex, false },  // a hidden file, listed without its dot
         { "tab\there", userIndex, false },
         { "line\nbreak", userIndex, false },
         { "Fine", 0, false }, // a factory category
@@ -352,7 +355,7 @@ TEST_F (ModelTest, TitlesNeverLeaveTheUserPresetsFolder)
     for (const char* title : { "../../escaped", "/tmp/absolute", "..", "sub/dir", "back\\slash" })
     {
         juce::MemoryBlock payload = presetBytes (44, false);
-        EXPECT_EQ (m->createPreset (&payload, title, userIndex, false).wasOk(), juce::String (title) != "..") << title;
+        EXPECT_EQ (m->createPreset (&payload, title, userIndex, false).wasOk(), juce::String (title) == "back\\slash") << title;
     }
 
     EXPECT_FALSE (dir (folders.root).getChildFile ("escaped.orvelpreset").exists());
@@ -361,7 +364,7 @@ TEST_F (ModelTest, TitlesNeverLeaveTheUserPresetsFolder)
 
     // Everything landed, flat, in the user presets folder.
     EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findDirectories), 0);
-    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles, "*.orvelpreset"), 4) << "\"..\" names no file";
+    EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles, "*.orvelpreset"), 1) << "a \"/\" or a leading dot is refused";
     EXPECT_TRUE (user.getChildFile ("back\\slash.orvelpreset").existsAsFile());
 }
 
