@@ -9,8 +9,8 @@
 // ns per sample of one voice, both channels.
 static void BM_RhodeyVoice (benchmark::State& state)
 {
-    stk::Stk::setSampleRate (48000.0);
     stk::Rhodey tine;
+    tine.setSampleRate (48000.0);
     tine.sustainLength = 7.85;
     tine.noteOn (261.6255653006, 0.8);
 
@@ -26,8 +26,7 @@ BENCHMARK (BM_RhodeyVoice);
 // ns per stereo frame of the reverb.
 static void BM_FreeVerb (benchmark::State& state)
 {
-    stk::Stk::setSampleRate (48000.0);
-    stk::FreeVerb reverb;
+    stk::FreeVerb reverb (48000.0);
     double x = 0.1;
 
     for (auto _ : state)
@@ -42,8 +41,7 @@ BENCHMARK (BM_FreeVerb);
 // ns per stereo frame of the reverb as the engine runs it, 512 frames at a time.
 static void BM_FreeVerbRuns (benchmark::State& state)
 {
-    stk::Stk::setSampleRate (48000.0);
-    stk::FreeVerb reverb;
+    stk::FreeVerb reverb (48000.0);
     constexpr int frames = 512;
     std::vector<float> inLeft (frames), inRight (frames);
     std::vector<double> left (frames), right (frames);
@@ -69,8 +67,8 @@ namespace
 // ns per frame of the post-processing chain alone (reverb, band split, drive, volume).
 static void BM_PostProcessChain (benchmark::State& state)
 {
-    stk::Stk::setSampleRate (48000.0);
     RhodesChannel channel (&noLock, nullptr, RhodesChannel::createVoices (1));
+    channel.setSamplerate (48000.0);
     float x = 0.1f;
 
     for (auto _ : state)
@@ -87,8 +85,8 @@ BENCHMARK (BM_PostProcessChain);
 // The same chain as the engine runs it, 512 frames at a time.
 static void BM_PostProcessChainRuns (benchmark::State& state)
 {
-    stk::Stk::setSampleRate (48000.0);
     RhodesChannel channel (&noLock, nullptr, RhodesChannel::createVoices (1));
+    channel.setSamplerate (48000.0);
     constexpr int frames = 512;
     std::vector<float> left (frames), right (frames);
     float x = 0.1f;
@@ -112,7 +110,6 @@ BENCHMARK (BM_PostProcessChainRuns);
 // ns per frame of the whole engine at 48 kHz in 512-frame blocks, for a workload of 32 voices.
 static void engineBench (benchmark::State& state, const std::vector<EngineMidiEvent>& events, std::int64_t frames)
 {
-    stk::Stk::setSampleRate (48000.0);
     std::vector<float> left (static_cast<size_t> (frames)), right (static_cast<size_t> (frames));
 
     for (auto _ : state)

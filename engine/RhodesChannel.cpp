@@ -116,8 +116,15 @@ void RhodesChannel::setSamplerate (double rate)
 {
     SynthBase::Channel::setSamplerate (rate);
 
-    if (rate > 0.0 && rate != stk::Stk::sampleRate())
-        stk::Stk::setSampleRate (rate);
+    // This instance's generators take the rate (the voices come back from the lanes first); nothing else in
+    // the process changes.
+    if (rate > 0.0 && std::isfinite (rate) && rate != voiceRate)
+    {
+        voiceRate = rate;
+        voicesNeeded();
+        for (auto* voice : voices)
+            static_cast<RhodesVoice*> (voice)->instrument->setSampleRate (rate);
+    }
 
     // The split is tuned to the whole-number rate (44100.5 counts as 44100).
     postChain.prepare (static_cast<double> (static_cast<int> (rate)));
@@ -149,7 +156,7 @@ void RhodesChannel::wobbleSettings (double& depth, double& wobbleRate, double& p
 {
     const auto* records = parameterStore->records;
     depth = records[WobbleAmplitude].value.f;
-    wobbleRate = static_cast<double> (records[WobbleSpeed].value.f) * stk::SineWave::tableSize / stk::Stk::sampleRate();
+    wobbleRate = static_cast<double> (records[WobbleSpeed].value.f) * stk::SineWave::tableSize / voiceRate;
     phaseOffset = records[WobblePhaseOffset].value.f;
 }
 

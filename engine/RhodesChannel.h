@@ -92,6 +92,9 @@ private:
 
     PostChain postChain;
 
+    // The rate this instance's generators run at (the channel's own rate once it is positive).
+    double voiceRate = stk::Stk::defaultSampleRate;
+
     // Frames rendered in one go; longer runs are split.
     static constexpr int chunkFrames = PostChain::maxRun;
 

@@ -56,7 +56,7 @@ void RhodesVoice::noteOff()
 bool RhodesVoice::iterate (int numOutputs, float* out)
 {
     instrument->setWobble (channel->getParameterReal (WobbleAmplitude).f,
-                           static_cast<double> (channel->getParameterReal (WobbleSpeed).f) * stk::SineWave::tableSize / stk::Stk::sampleRate(),
+                           static_cast<double> (channel->getParameterReal (WobbleSpeed).f) * stk::SineWave::tableSize / instrument->sampleRate(),
                            channel->getParameterReal (WobblePhaseOffset).f);
 
     for (int c = 0; c < numOutputs; ++c)

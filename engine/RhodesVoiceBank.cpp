@@ -86,18 +86,14 @@ void RhodesVoiceBank::checkOut (RhodesVoice* const* voices, int n)
 
 void RhodesVoiceBank::hold (SynthBase::Voice* busyList)
 {
-    // A rate change made elsewhere in the process rescales every generator: the lanes are stale then.
-    const unsigned long rateChanges = stk::Stk::sampleRateChanges();
-    if (holding && rateChanges == heldSinceRateChanges)
+    if (holding)
         return;
-    giveBack();
 
     int n = 0;
     for (auto* v = busyList; v != nullptr && n < capacity; v = v->next)
         incoming[static_cast<std::size_t> (n++)] = static_cast<RhodesVoice*> (v);
     checkOut (incoming.data(), n);
     holding = true;
-    heldSinceRateChanges = rateChanges;
 }
 
 void RhodesVoiceBank::giveBack() noexcept

@@ -28,8 +28,7 @@ public:
     explicit RhodesVoiceBank (int maxVoices);
 
     /** Holds the voices of a busy list (in list order) in lanes 0, 1, … for rendering, unless it holds them
-        already with their newest state (taken after the last rate change of the process, which rescales the
-        generators). */
+        already (whoever changes a voice or the list takes them back first). */
     void hold (SynthBase::Voice* busyList);
 
     /** Writes every lane back into its voice and lets the voices go; nothing when it holds none. */
@@ -111,7 +110,6 @@ private:
     void checkIn() noexcept;
 
     bool holding = false;
-    unsigned long heldSinceRateChanges = 0;
 
     /** Lane field f (in the order of stk::forEachLaneField) of every lane. */
     double* field (int f) noexcept { return data.data() + static_cast<std::size_t> (f) * static_cast<std::size_t> (capacity); }

@@ -184,7 +184,8 @@ namespace
             if (! stream.openedOk())
                 throw Failure { "cannot open " + o.input.getFullPathName() + ": " + stream.getStatus().getErrorMessage() };
 
-            if (! file.readFrom (stream, true))
+            // As played: a key struck again while held is not ended first (JUCE would add note-offs).
+            if (! file.readFrom (stream, false))
                 throw Failure { o.input.getFullPathName() + " is not a readable Standard MIDI File" };
 
             // Ticks per beat (or per SMPTE frame) of 0 would put every event at an infinite time.

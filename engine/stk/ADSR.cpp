@@ -3,15 +3,9 @@
 namespace stk
 {
 
-ADSR::ADSR()
-{
-    addSampleRateAlert (this);
-}
+ADSR::ADSR() = default;
 
-ADSR::~ADSR()
-{
-    removeSampleRateAlert (this);
-}
+ADSR::~ADSR() = default;
 
 void ADSR::sampleRateChanged (double newRate, double oldRate)
 {

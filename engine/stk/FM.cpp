@@ -32,6 +32,16 @@ void FM::noteOff (double)
         envelope->triggerRelease();
 }
 
+void FM::sampleRateChanged (double newRate, double)
+{
+    for (auto* envelope : envelopes)
+        envelope->setSampleRate (newRate);
+    for (auto* wave : waves)
+        wave->setSampleRate (newRate);
+    vibrato.setSampleRate (newRate);
+    twozero.setSampleRate (newRate);
+}
+
 void FM::setModulationSpeed (double hz)
 {
     vibrato.setFrequency (hz);

@@ -36,6 +36,9 @@ public:
     /** Sets an operator's output gain. */
     void setGain (unsigned int waveIndex, double gain);
 
+    /** Hands a new rate to the envelopes, the operators and the modulation oscillator. */
+    void sampleRateChanged (double newRate, double oldRate) override;
+
     static constexpr int gainTableSize = 100;
 
     std::vector<ADSR*> envelopes;

@@ -8,8 +8,9 @@
 namespace stk
 {
 
-FreeVerb::FreeVerb()
+FreeVerb::FreeVerb (double constructionRate)
 {
+    setSampleRate (constructionRate);
     effectMix = 0.75;
     roomSizeStored = 0.75 * scaleRoom + offsetRoom;
     dampingStored = 0.25 * scaleDamp;

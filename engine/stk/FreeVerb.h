@@ -8,7 +8,7 @@
 namespace stk
 {
 
-/** Schroeder–Moorer style stereo reverb. Delay lengths are fixed from the process rate at construction. */
+/** Schroeder–Moorer style stereo reverb. Delay lengths are fixed from the rate it is built at. */
 class FreeVerb : public Effect
 {
 public:
@@ -26,7 +26,9 @@ public:
     static constexpr int combTuning[numCombs] = { 1617, 1557, 1491, 1422, 1356, 1277, 1188, 1116 };
     static constexpr int allPassTuning[numAllPasses] = { 225, 556, 441, 341 };
 
-    FreeVerb();
+    /** A reverb whose delay lengths are scaled to the rate it is built at; they stay as they are when its
+        instrument later runs at another rate. */
+    explicit FreeVerb (double constructionRate = Stk::defaultSampleRate);
 
     /** Sets the mix (clamped) and recomputes the gains. */
     void setEffectMix (double mix) override;

@@ -32,6 +32,12 @@ Rhodey::Rhodey()
 
 Rhodey::~Rhodey() = default;
 
+void Rhodey::sampleRateChanged (double newRate, double oldRate)
+{
+    FM::sampleRateChanged (newRate, oldRate);
+    vibratoRight.setSampleRate (newRate);
+}
+
 void Rhodey::setFrequency (double frequency)
 {
     baseFrequency = frequency;

@@ -47,6 +47,9 @@ public:
 
     StkFrames& tick (StkFrames& frames, unsigned int channel = 0) override;
 
+    /** Hands a new rate to every part, the right wobble oscillator included. */
+    void sampleRateChanged (double newRate, double oldRate) override;
+
     /** Both modulation oscillators follow hz. */
     void setModulationSpeed (double hz) override;
 

@@ -25,13 +25,9 @@ const double* SineWave::sineTable = tableStorage;
 SineWave::SineWave()
 {
     std::call_once (tableFilled, fillTable);
-    addSampleRateAlert (this);
 }
 
-SineWave::~SineWave()
-{
-    removeSampleRateAlert (this);
-}
+SineWave::~SineWave() = default;
 
 const double* SineWave::table() noexcept
 {

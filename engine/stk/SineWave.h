@@ -6,7 +6,7 @@
 namespace stk
 {
 
-/** Sine oscillator reading the process-wide table; rate is in table steps per sample. */
+/** Sine oscillator reading the one shared (read-only) table; rate is in table steps per sample. */
 class SineWave : public Generator
 {
 public:
@@ -15,10 +15,10 @@ public:
     SineWave();
     ~SineWave() override;
 
-    /** Keeps the frequency when the process rate changes. */
+    /** Keeps the frequency when the rate changes. */
     void sampleRateChanged (double newRate, double oldRate) override;
 
-    /** Sets the rate for a frequency in Hz at the process rate. */
+    /** Sets the rate for a frequency in Hz at this oscillator's sample rate. */
     void setFrequency (double frequency) noexcept { rate = frequency * tableSize / Stk::sampleRate(); }
 
     /** Sets the rate directly, in table steps per sample. */

@@ -1,78 +1,25 @@
 #include "Stk.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <iostream>
-#include <mutex>
-#include <vector>
 
 namespace stk
 {
-
-namespace
-{
-    // The process-wide state. The rate is atomic so that the audio path reads it without waiting; the
-    // alert list is guarded by a mutex that only construction, destruction and rate changes take.
-    std::atomic<double> processRate { 44100.0 };
-    std::atomic<unsigned long> rateChanges { 0 };
-
-    std::mutex& alertMutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-
-    std::vector<Stk*>& alertList()
-    {
-        static std::vector<Stk*> list;
-        return list;
-    }
-} // namespace
 
 Stk::~Stk() = default;
 
 void Stk::sampleRateChanged (double, double) {}
 
-double Stk::sampleRate() noexcept
-{
-    return processRate.load (std::memory_order_relaxed);
-}
-
-unsigned long Stk::sampleRateChanges() noexcept
-{
-    return rateChanges.load (std::memory_order_acquire);
-}
-
 void Stk::setSampleRate (double newRate)
 {
-    std::lock_guard<std::mutex> lock (alertMutex());
-    const double oldRate = processRate.load (std::memory_order_relaxed);
-
-    if (newRate > 0.0 && newRate != oldRate)
+    const double oldRate = objectRate;
+    if (newRate > 0.0 && std::isfinite (newRate) && newRate != oldRate)
     {
-        processRate.store (newRate, std::memory_order_relaxed);
-
-        for (auto* object : alertList())
-            object->sampleRateChanged (newRate, oldRate);
-        rateChanges.fetch_add (1, std::memory_order_release);
+        objectRate = newRate;
+        sampleRateChanged (newRate, oldRate);
     }
-}
-
-void Stk::addSampleRateAlert (Stk* object)
-{
-    std::lock_guard<std::mutex> lock (alertMutex());
-    auto& list = alertList();
-
-    if (std::find (list.begin(), list.end(), object) == list.end())
-        list.push_back (object);
-}
-
-void Stk::removeSampleRateAlert (Stk* object)
-{
-    std::lock_guard<std::mutex> lock (alertMutex());
-    auto& list = alertList();
-    list.erase (std::remove (list.begin(), list.end(), object), list.end());
 }
 
 std::ostringstream& Stk::oStream_()
@@ -96,7 +43,7 @@ void Stk::handleError (const std::string& message, StkError::Type)
 
 //==============================================================================
 StkFrames::StkFrames (unsigned int frames, unsigned int channels)
-    : dataRate (Stk::sampleRate()), nFrames (frames), nChannels (channels)
+    : dataRate (Stk::defaultSampleRate), nFrames (frames), nChannels (channels)
 {
     size = static_cast<std::size_t> (nFrames) * nChannels;
     bufferSize = size;

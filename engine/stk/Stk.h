@@ -1,4 +1,4 @@
-// Root of the signal-processing classes: the process-wide sample rate, rate-change alerts and error reporting.
+// Root of the signal-processing classes: each object's sample rate and error reporting.
 #pragma once
 
 #include <sstream>
@@ -30,40 +30,38 @@ public:
     };
 };
 
-/** Base of every primitive. Holds the sample rate shared by the whole process. */
+/** Base of every primitive. Each object runs at its own sample rate, which its owner hands it (an instrument
+    instance passes its rate to its generators), so instances at different rates never touch each other. */
 class Stk
 {
 public:
+    /** The rate every object starts at. */
+    static constexpr double defaultSampleRate = 44100.0;
+
     virtual ~Stk();
 
-    /** Called on every registered object after the process-wide rate changed. */
-    virtual void sampleRateChanged (double newRate, double oldRate);
+    /** This object's sample rate. */
+    double sampleRate() const noexcept { return objectRate; }
 
-    /** The process-wide sample rate (44100 until changed). Lock-free; safe on the audio thread. */
-    static double sampleRate() noexcept;
-
-    /** Changes the process-wide rate when positive and different, then alerts every registered object in
-        registration order. Serialised against object creation and destruction on other threads. */
-    static void setSampleRate (double newRate);
-
-    /** How many times the process-wide rate has changed so far (objects holding copies of rates compare it). */
-    static unsigned long sampleRateChanges() noexcept;
+    /** Sets this object's rate when it is positive, finite and different, and rescales what depends on it
+        through sampleRateChanged(). Not for the audio thread of a running instance. */
+    void setSampleRate (double newRate);
 
     /** Writes a newline, the message and a newline to standard error. */
     static void handleError (const std::string& message, StkError::Type type);
 
 protected:
-    /** Registers this object for sampleRateChanged() unless it already is. */
-    void addSampleRateAlert (Stk* object);
-
-    /** Removes this object from the alert list. */
-    void removeSampleRateAlert (Stk* object);
+    /** Called after the rate changed: keeps frequencies and times, and hands the rate to owned parts. */
+    virtual void sampleRateChanged (double newRate, double oldRate);
 
     /** Writes the text composed in oStream_ through the error path and empties the stream. */
     void handleError (StkError::Type type) const;
 
     /** Where an object composes its error text. One per thread, so concurrent reports never mix. */
     static std::ostringstream& oStream_();
+
+private:
+    double objectRate = defaultSampleRate;
 };
 
 /** A block of double samples, interleaved by channel. */

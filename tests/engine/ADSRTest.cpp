@@ -4,7 +4,7 @@
 
 using namespace stk;
 
-using ADSRTest = AtRate44100;
+using ADSRTest = ::testing::Test;
 
 TEST_F (ADSRTest, GoesThroughAttackDecaySustainWithSquaredOutput)
 {

@@ -6,7 +6,7 @@
 
 using namespace stk;
 
-using FilterTest = AtRate44100;
+using FilterTest = ::testing::Test;
 
 TEST_F (FilterTest, OnePoleRecursion)
 {

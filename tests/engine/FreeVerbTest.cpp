@@ -9,7 +9,7 @@
 
 using namespace stk;
 
-using FreeVerbTest = AtRate44100;
+using FreeVerbTest = ::testing::Test;
 
 TEST_F (FreeVerbTest, DelayLengthsFollowTheRateAtConstruction)
 {
@@ -27,12 +27,10 @@ TEST_F (FreeVerbTest, DelayLengthsFollowTheRateAtConstruction)
 
     for (const auto& c : cases)
     {
-        Stk::setSampleRate (c.rate);
-
         // Two reverbs in a row: the second must not be scaled twice.
         for (int round = 0; round < 2; ++round)
         {
-            FreeVerb reverb;
+            FreeVerb reverb (c.rate);
             for (int i = 0; i < 8; ++i)
             {
                 EXPECT_EQ (reverb.getCombLength (i, false), c.combs[i]) << c.rate << " comb " << i;
@@ -49,8 +47,7 @@ TEST_F (FreeVerbTest, DelayLengthsFollowTheRateAtConstruction)
 
 TEST_F (FreeVerbTest, HighRatesEnlargeTheDelayLines)
 {
-    Stk::setSampleRate (192000.0);
-    auto reverb = std::make_unique<FreeVerb>();
+    auto reverb = std::make_unique<FreeVerb> (192000.0);
     EXPECT_EQ (reverb->getCombLength (0, true), 7040u + 23u);
 }
 
@@ -114,8 +111,7 @@ TEST_F (FreeVerbTest, BlocksMatchSampleBySampleTicks)
 
     for (const double rate : { 8000.0, 44100.0, 192000.0 })
     {
-        Stk::setSampleRate (rate);
-        FreeVerb blocks, ticks;
+        FreeVerb blocks (rate), ticks (rate);
         for (auto* r : { &blocks, &ticks })
         {
             r->setRoomSize (0.9);

@@ -19,7 +19,6 @@ namespace
     Render render (const std::vector<EngineMidiEvent>& events, std::int64_t frames, int blockSize, bool resting,
                    std::vector<std::pair<int, float>> parameterMoves = {})
     {
-        stk::Stk::setSampleRate (48000.0); // both renders build their reverbs at the same rate
         EngineDriver driver (48000.0);
         driver.getChannel().getPostChain().allowResting (resting);
         Render out { std::vector<float> (static_cast<size_t> (frames)), std::vector<float> (static_cast<size_t> (frames)) };
@@ -47,7 +46,7 @@ namespace
     }
 } // namespace
 
-using PostChainRestTest = AtRate44100;
+using PostChainRestTest = ::testing::Test;
 
 TEST_F (PostChainRestTest, SilenceFromTheStartCostsNothingAndMatchesTheComputedOutput)
 {

@@ -39,7 +39,7 @@ namespace
     RhodesVoice* voiceFor (RhodesChannel& channel, int n) { return static_cast<RhodesVoice*> (channel.getBusyVoice (n)); }
 } // namespace
 
-using RhodesChannelTest = AtRate44100;
+using RhodesChannelTest = ::testing::Test;
 
 TEST_F (RhodesChannelTest, StartsWithTheTableDefaultsAndAirOnTheReverb)
 {
@@ -70,7 +70,14 @@ TEST_F (RhodesChannelTest, BandSplitCoefficientsFollowTheWholeNumberRate)
             EXPECT_EQ (channel.getBandSplit (side).highCoefficient, 2.0 * std::sin (M_PI * 2100.0 / r)) << rate;
         }
     }
-    EXPECT_EQ (stk::Stk::sampleRate(), 44100.5);
+    // The generators run at the exact rate.
+    channel.midiIn (0x90, 60, 100, 0, true);
+    channel.startBlock (0);
+    float frame[2] = {};
+    channel.getFrame (0, frame);
+    auto* voice = dynamic_cast<RhodesVoice*> (channel.getBusyVoice (0));
+    ASSERT_NE (voice, nullptr);
+    EXPECT_EQ (voice->instrument->sampleRate(), 44100.5);
 }
 
 TEST_F (RhodesChannelTest, BandsSumToTheInputThreeSamplesLate)

@@ -27,21 +27,21 @@ namespace
     };
 } // namespace
 
-using RhodesChannelTest = AtRate44100;
+using RhodesChannelTest = ::testing::Test;
 
-class FastVoiceLoops : public AtRate44100, public ::testing::WithParamInterface<RhodesVoiceBank::Kernel>
+class FastVoiceLoops : public ::testing::Test, public ::testing::WithParamInterface<RhodesVoiceBank::Kernel>
 {
 protected:
     void SetUp() override
     {
-        AtRate44100::SetUp();
+        ::testing::Test::SetUp();
         if (! RhodesVoiceBank::useKernel (GetParam()))
             GTEST_SKIP() << "this processor cannot run that build of the voice kernel";
     }
     void TearDown() override
     {
         RhodesVoiceBank::useKernel (RhodesVoiceBank::Kernel::widest);
-        AtRate44100::TearDown();
+        ::testing::Test::TearDown();
     }
 };
 
@@ -164,7 +164,8 @@ TEST_F (RhodesChannelTest, VoicesKeptInLanesBetweenBlocksFollowRateChangesAndIns
     for (int block = 0; block < 40; ++block)
     {
         if (block == 20)
-            stk::Stk::setSampleRate (48000.0);
+            for (auto* ch : { &blocks, &frames })
+                ch->setSamplerate (48000.0);
         if (block > 0)
             for (auto* ch : { &blocks, &frames })
             {

@@ -7,7 +7,7 @@
 
 using namespace stk;
 
-using RhodeyTest = AtRate44100;
+using RhodeyTest = ::testing::Test;
 
 TEST_F (RhodeyTest, ConstructionSetsOperatorsGainsAndModulation)
 {
@@ -148,7 +148,7 @@ TEST_F (RhodeyTest, RateChangeKeepsPitchAndWobbleInHertz)
     const double carrier = tine.operators[0].getRate();
     const double wobble = tine.vibratoRight.getRate();
 
-    Stk::setSampleRate (88200.0);
+    tine.setSampleRate (88200.0);
     EXPECT_EQ (tine.operators[0].getRate(), carrier / 2);
     EXPECT_EQ (tine.vibratoRight.getRate(), wobble / 2);
 }

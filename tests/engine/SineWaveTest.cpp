@@ -6,7 +6,7 @@
 
 using namespace stk;
 
-using SineWaveTest = AtRate44100;
+using SineWaveTest = ::testing::Test;
 
 TEST_F (SineWaveTest, SharedTableHoldsSinesOfTheTruncatedTwoPi)
 {

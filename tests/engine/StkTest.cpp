@@ -3,58 +3,52 @@
 #include "stk/ADSR.h"
 #include "stk/SineWave.h"
 
-#include <memory>
+#include <limits>
 
 using namespace stk;
 
-using StkTest = AtRate44100;
+using StkTest = ::testing::Test;
 
 TEST_F (StkTest, ErrorPathWritesNewlineTextNewlineToStandardError)
 {
     EXPECT_EQ (stderrOf ([] { Stk::handleError ("something broke", StkError::WARNING); }), "\nsomething broke\n");
 }
 
-TEST_F (StkTest, RateChangeRescalesEveryRegisteredObject)
+// Each object has its own rate: changing one rescales that object (and what it owns), nothing else.
+TEST_F (StkTest, RateChangeRescalesThatObjectOnly)
 {
-    ADSR envelope;
+    ADSR envelope, other;
     envelope.setEnvelopeTimes (0.01, 0.2, 0.5, 0.1);
+    other.setEnvelopeTimes (0.01, 0.2, 0.5, 0.1);
     SineWave oscillator;
     oscillator.setFrequency (441.0);
 
     const double attack = envelope.getAttackRate(), decay = envelope.getDecayRate(), release = envelope.getReleaseRate();
     const double rate = oscillator.getRate();
 
-    Stk::setSampleRate (88200.0);
-    EXPECT_EQ (Stk::sampleRate(), 88200.0);
+    envelope.setSampleRate (88200.0);
+    oscillator.setSampleRate (88200.0);
+    EXPECT_EQ (envelope.sampleRate(), 88200.0);
     EXPECT_EQ (envelope.getAttackRate(), attack / 2);
     EXPECT_EQ (envelope.getDecayRate(), decay / 2);
     EXPECT_EQ (envelope.getReleaseRate(), release / 2);
     EXPECT_EQ (oscillator.getRate(), rate / 2);
+    EXPECT_EQ (other.sampleRate(), Stk::defaultSampleRate);
+    EXPECT_EQ (other.getAttackRate(), attack);
 }
 
-TEST_F (StkTest, RateChangeIgnoresNonPositiveAndUnchangedRates)
+TEST_F (StkTest, RateChangeIgnoresNonPositiveNonFiniteAndUnchangedRates)
 {
     SineWave oscillator;
     oscillator.setFrequency (441.0);
     const double rate = oscillator.getRate();
 
-    for (double bad : { 0.0, -48000.0, 44100.0 })
+    for (double bad : { 0.0, -48000.0, 44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
-        Stk::setSampleRate (bad);
-        EXPECT_EQ (Stk::sampleRate(), 44100.0);
+        oscillator.setSampleRate (bad);
+        EXPECT_EQ (oscillator.sampleRate(), 44100.0);
         EXPECT_EQ (oscillator.getRate(), rate);
     }
-}
-
-TEST_F (StkTest, DestroyedObjectsLeaveTheAlertList)
-{
-    auto doomed = std::make_unique<SineWave>();
-    SineWave survivor;
-    survivor.setFrequency (100.0);
-    doomed.reset();
-
-    Stk::setSampleRate (48000.0); // would touch freed memory if the dead oscillator were still listed
-    EXPECT_DOUBLE_EQ (survivor.getRate(), 100.0 * 2048 / 48000.0);
 }
 
 TEST_F (StkTest, FramesResizeToZeroedInterleavedBlocks)

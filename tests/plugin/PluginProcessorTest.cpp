@@ -217,6 +217,47 @@ TEST_F (Fixture, NoteSoundsFromItsSampleOffset)
     EXPECT_GT (out.getMagnitude (0, 100, 412), 1e-3f);
 }
 
+// A key still held and struck again does nothing, with or without the pedal; a key released and struck
+// again while the pedal holds its old voice takes a new one.
+TEST (ProcessorNotes, AHeldKeyStruckAgainIsNotRetriggered)
+{
+    using Events = std::vector<std::pair<int, juce::MidiMessage>>; // block, message (at frame 100)
+    const auto render = [] (const Events& events) {
+        OrvelAudioProcessor p;
+        p.setPlayConfigDetails (0, 2, 48000.0, 512);
+        p.prepareToPlay (48000.0, 512);
+        std::vector<float> out;
+        int busyAtEnd = 0;
+        for (int block = 0; block < 60; ++block)
+        {
+            juce::MidiBuffer midi;
+            for (const auto& [at, message] : events)
+                if (at == block)
+                    midi.addEvent (message, 100);
+            juce::AudioBuffer<float> buffer (2, 512);
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+            out.insert (out.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + 512);
+        }
+        busyAtEnd = p.getChannel().getNumBusyVoices();
+        return std::make_pair (out, busyAtEnd);
+    };
+    const auto on = juce::MidiMessage::noteOn (1, 60, 0.8f);
+    const auto off = juce::MidiMessage::noteOff (1, 60);
+    const auto pedalDown = juce::MidiMessage::controllerEvent (1, 64, 127);
+
+    const auto plain = render ({ { 0, on }, { 40, off } });
+    EXPECT_EQ (render ({ { 0, on }, { 20, on }, { 40, off } }).first, plain.first) << "struck again while held";
+
+    const auto pedalled = render ({ { 0, pedalDown }, { 1, on }, { 40, off } });
+    EXPECT_EQ (render ({ { 0, pedalDown }, { 1, on }, { 20, on }, { 40, off } }).first, pedalled.first) << "held, pedal down";
+
+    const auto restruck = render ({ { 0, pedalDown }, { 1, on }, { 10, off }, { 20, on } });
+    EXPECT_NE (restruck.first, pedalled.first);
+    EXPECT_EQ (restruck.second, 2) << "released under the pedal and struck again: a new voice beside the old";
+}
+
 TEST_F (Fixture, MonoBufferGetsTheLeftChannelAndEqualPeaks)
 {
     juce::AudioBuffer<float> mono (1, 512);
