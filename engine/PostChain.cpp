@@ -13,9 +13,6 @@ namespace
     // Keeps the one-pole chains of the band split out of the denormal range on silence.
     constexpr double antiDenormal = 2.3283064370807974e-10;
 
-    // How often a reverb whose output has gone to zero is looked at for being all zero inside (in frames).
-    constexpr int reverbCheckInterval = 32768;
-
     void resetBandSplit (PostChain::BandSplitState& s)
     {
         const double low = s.lowCoefficient, high = s.highCoefficient;
@@ -99,15 +96,6 @@ namespace
         }
     }
 
-    // Whether every value rounds to a float zero (the band split's input is the float of it).
-    bool allRoundToZero (const double* x, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            if (static_cast<float> (x[i]) != 0.0f)
-                return false;
-        return true;
-    }
-
     bool allZero (const float* x, int n) noexcept
     {
         for (int i = 0; i < n; ++i)
@@ -132,7 +120,7 @@ PostChain::PostChain()
     resetBandSplit (bandSplitLeft);
     resetBandSplit (bandSplitRight);
     prepare (44100.0);
-    reverbSilent = reverb.holdsOnlyZeros();
+    reset();
 }
 
 void PostChain::prepare (double rate)
@@ -142,16 +130,15 @@ void PostChain::prepare (double rate)
         s->lowCoefficient = 2.0 * std::sin (pi * 1500.0 / rate);
         s->highCoefficient = 2.0 * std::sin (pi * 2100.0 / rate);
     }
-    bandsResting = false;
+    quietFramesNeeded = std::max (1, static_cast<int> (rate));
 }
 
 void PostChain::reset()
 {
-    reverb.clear();
+    reverb.silence();
     resetBandSplit (bandSplitLeft);
     resetBandSplit (bandSplitRight);
-    reverbSilent = reverb.holdsOnlyZeros();
-    bandsResting = false;
+    reverbSilent = true;
 }
 
 void PostChain::splitBands (BandSplitState& st, double s, double& low, double& mid, double& high) noexcept
@@ -168,85 +155,83 @@ double PostChain::drive (double band, double d) noexcept
     return x >= 0.0 ? std::exp (x) - 1.0 : 1.0 - std::exp (-x);
 }
 
-bool PostChain::atRest (const BandSplitState& s) noexcept
-{
-    BandSplitState next = s;
-    double low, mid, high;
-    splitBands (next, 0.0, low, mid, high);
-    for (int k = 0; k < 4; ++k)
-        if (! (next.lowStage[k] == s.lowStage[k] && next.highStage[k] == s.highStage[k]))
-            return false;
-    return next.past[0] == s.past[0] && next.past[1] == s.past[1] && next.past[2] == s.past[2];
-}
-
 void PostChain::process (const float* inputLeft, const float* inputRight, int numFrames, const Settings& settings, float* left,
                          float* right) noexcept
 {
     if (numFrames <= 0)
         return;
 
-    const bool silentInput = restingAllowed && (inputLeft == nullptr || (allZero (inputLeft, numFrames) && allZero (inputRight, numFrames)));
-    if (! silentInput)
-    {
-        reverbSilent = false;
-        framesSinceReverbCheck = 0;
-    }
+    const bool silentInput = inputLeft == nullptr || (allZero (inputLeft, numFrames) && allZero (inputRight, numFrames));
     if (inputLeft == nullptr)
         inputLeft = inputRight = silence;
+    if (! silentInput)
+    {
+        resting = false;
+        quietFrames = 0;
+        compute (inputLeft, inputRight, false, numFrames, settings, left, right);
+        return;
+    }
 
-    // The reverb: all zeros inside and nothing coming in gives +0 (and stays so); else it runs.
-    bool bandInputsSilent = false;
+    // A tail: computed up to the frame that completes a second of quiet, where it ends and the chain rests.
+    for (int done = 0; done < numFrames;)
+    {
+        if (resting)
+        {
+            std::fill (left + done, left + numFrames, 0.0f);
+            std::fill (right + done, right + numFrames, 0.0f);
+            restedFrames += numFrames - done;
+            return;
+        }
+
+        const int n = restingAllowed ? std::min (numFrames - done, std::max (1, quietFramesNeeded - quietFrames)) : numFrames - done;
+        const auto from = [&] (const float* perFrame) { return settings.constant ? perFrame : perFrame + done; };
+        const Settings part { from (settings.volume), { from (settings.drive[0]), from (settings.drive[1]), from (settings.drive[2]) },
+                              settings.constant };
+        compute (inputLeft + done, inputRight + done, true, n, part, left + done, right + done);
+        done += n;
+
+        if (restingAllowed)
+        {
+            countQuietFrames (n);
+            if (quietFrames >= quietFramesNeeded)
+            {
+                reset();
+                resting = true;
+            }
+        }
+    }
+}
+
+void PostChain::compute (const float* inputLeft, const float* inputRight, bool silentInput, int numFrames, const Settings& settings,
+                         float* left, float* right) noexcept
+{
     if (silentInput && reverbSilent)
     {
         std::fill_n (reverbLeft, numFrames, 0.0);
         std::fill_n (reverbRight, numFrames, 0.0);
-        bandInputsSilent = true;
     }
     else
     {
+        reverbSilent = false;
         reverb.tickBlock (inputLeft, inputRight, reverbLeft, reverbRight, numFrames);
-        if (silentInput)
-        {
-            bandInputsSilent = allRoundToZero (reverbLeft, numFrames) && allRoundToZero (reverbRight, numFrames);
-
-            // Once its output has gone to zero, the reverb is looked at now and then for being all zero inside:
-            // its delay lines decay to exactly zero in time.
-            framesSinceReverbCheck += numFrames;
-            if (bandInputsSilent && framesSinceReverbCheck >= reverbCheckInterval)
-            {
-                framesSinceReverbCheck = 0;
-                reverbSilent = reverb.holdsOnlyZeros();
-            }
-        }
     }
-
-    // The band splits at their fixed point, fed zeros, under the settings their output was taken with: every
-    // frame gives that output.
-    const bool sameSettings = settings.constant && settings.volume[0] == restVolume && settings.drive[0][0] == restDrive[0]
-                              && settings.drive[1][0] == restDrive[1] && settings.drive[2][0] == restDrive[2];
-    if (bandInputsSilent && bandsResting && sameSettings)
-    {
-        std::fill_n (left, numFrames, restLeft);
-        std::fill_n (right, numFrames, restRight);
-        restedFrames += numFrames;
-        return;
-    }
-
     bandsAndDrive (bandSplitLeft, bandSplitRight, numFrames, settings, left, right);
+}
 
-    if (! bandInputsSilent)
-        bandsResting = false;
-    else if (settings.constant && atRest (bandSplitLeft) && atRest (bandSplitRight))
+void PostChain::countQuietFrames (int numFrames) noexcept
+{
+    // The driven bands of each side, as driveBands() leaves them: the sample before the volume is their sum.
+    constexpr int stride = maxRun;
+    for (int i = 0; i < numFrames; ++i)
     {
-        // The output of a frame at rest, by the same arithmetic as every frame.
-        BandSplitState l = bandSplitLeft, r = bandSplitRight;
-        reverbLeft[0] = reverbRight[0] = 0.0;
-        const Settings first { settings.volume, { settings.drive[0], settings.drive[1], settings.drive[2] }, true };
-        bandsAndDrive (l, r, 1, first, &restLeft, &restRight);
-        restVolume = settings.volume[0];
-        for (int b = 0; b < 3; ++b)
-            restDrive[b] = settings.drive[b][0];
-        bandsResting = true;
+        bool quiet = true;
+        for (int side = 0; side < 2; ++side)
+        {
+            const double* bands = driveArgument + side * stride;
+            const float sample = static_cast<float> (bands[i] * 0.5 + bands[2 * stride + i] + bands[4 * stride + i]);
+            quiet = quiet && std::abs (sample) < quietLevel;
+        }
+        quietFrames = quiet ? quietFrames + 1 : 0;
     }
 }
 

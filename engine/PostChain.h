@@ -5,13 +5,18 @@
 #include "stk/FreeVerb.h"
 
 /** Reverb, band split, drive and volume as one unit. Its output is bit-identical to running the defining
-    per-sample arithmetic (splitBands(), drive()) frame by frame. While nothing comes in and its state rests,
-    it costs next to nothing: the state is then at a fixed point and every frame gives the same output. */
+    per-sample arithmetic (splitBands(), drive()) frame by frame, until a tail ends: once nothing has come in
+    and every sample before the main volume has stayed below quietLevel for a second of frames, the whole
+    state is set to exact zero at that frame and the chain rests, writing +0 without computing, until sound
+    comes in again. Counted in frames, so the output does not depend on how frames are grouped into runs. */
 class PostChain
 {
 public:
     /** The longest run process() takes. */
     static constexpr int maxRun = 512;
+
+    /** Below this (2^-24, -144 dBFS, under the last bit of 24-bit audio) a sample before the volume is quiet. */
+    static constexpr float quietLevel = 1.0f / 16777216.0f;
 
     /** Three-band split of one side, with the state of its two four-stage chains. */
     struct BandSplitState
@@ -36,10 +41,11 @@ public:
 
     PostChain();
 
-    /** Tunes the band split to a rate (the whole-number part counts: 44100.5 is 44100). */
+    /** Tunes the band split to a rate (the whole-number part counts: 44100.5 is 44100); a tail ends after that
+        many quiet frames. */
     void prepare (double rate);
 
-    /** Clears the reverb and the band splits. */
+    /** Sets the whole state (reverb lines and filters, band splits) to exact zero. */
     void reset();
 
     /** The reverb's wet/dry mix. */
@@ -53,13 +59,13 @@ public:
     const stk::FreeVerb& getReverb() const noexcept { return reverb; }
     const BandSplitState& getBandSplit (int side) const noexcept { return side == 0 ? bandSplitLeft : bandSplitRight; }
 
-    /** Whether the reverb holds only zeros (as last looked at). */
-    bool reverbIsSilent() const noexcept { return reverbSilent; }
+    /** Whether the chain rests (its tail has ended and nothing has come in since). */
+    bool isResting() const noexcept { return resting; }
 
     /** How many frames took the resting path (nothing computed) so far. */
     long long getRestedFrames() const noexcept { return restedFrames; }
 
-    /** With false, every frame is computed (the reference the resting path is held to). */
+    /** With false, every frame is computed and a tail never ends (the exact reference the resting chain is held to). */
     void allowResting (bool allowed) noexcept { restingAllowed = allowed; }
 
     /** The band split of one sample: writes low, mid and high (three samples late). */
@@ -69,22 +75,24 @@ public:
     static double drive (double band, double d) noexcept;
 
 private:
+    /** Computes a run: the reverb (nothing while it holds only zeros and nothing comes in), then the bands. */
+    void compute (const float* inputLeft, const float* inputRight, bool silentInput, int numFrames, const Settings& settings,
+                  float* left, float* right) noexcept;
+
     /** The band splits, drives and volume of a run, from the reverb's output in reverbLeft and reverbRight. */
     void bandsAndDrive (BandSplitState& l, BandSplitState& r, int numFrames, const Settings& settings, float* left, float* right) noexcept;
 
-    /** Whether a side's band split, fed +0, stays exactly where it is (== on every value: signs of zero apart). */
-    static bool atRest (const BandSplitState& s) noexcept;
+    /** Counts the run's quiet frames from the driven bands bandsAndDrive() left behind: a loud one starts the
+        count again. */
+    void countQuietFrames (int numFrames) noexcept;
 
     stk::FreeVerb reverb;
     BandSplitState bandSplitLeft, bandSplitRight;
 
-    // The resting state: the reverb holds only zeros (so it gives +0 and stays so for silent input), and the
-    // band splits are at their fixed point for zero input, giving restLeft and restRight under restSettings.
-    bool reverbSilent = true;
-    int framesSinceReverbCheck = 0;
-    bool bandsResting = false;
-    float restLeft = 0.0f, restRight = 0.0f;
-    float restVolume = 0.0f, restDrive[3] = {};
+    bool reverbSilent = true;   // the reverb holds only zeros: with nothing coming in it gives +0
+    int quietFrames = 0;        // consecutive quiet frames with nothing coming in
+    int quietFramesNeeded = 44100;
+    bool resting = false;
     long long restedFrames = 0;
     bool restingAllowed = true;
 

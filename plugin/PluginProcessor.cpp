@@ -7,6 +7,7 @@
 #include "ParameterText.h"
 #include "RhodesChannel.h"
 
+#include <algorithm>
 #include <cmath>
 
 OrvelAudioProcessor::OrvelAudioProcessor()
@@ -124,6 +125,15 @@ void OrvelAudioProcessor::setParameterFromOutside (int index, float normalised)
     auto& parameter = hostParameter (index);
     parameter.setValue (normalised);
     parameter.sendValueChangedMessageToListeners (parameter.getValue());
+}
+
+double OrvelAudioProcessor::getTailLengthSeconds() const
+{
+    // The release and the reverb fall below -144 dBFS, then a second of quiet: 2.02 s with no Air and no drive,
+    // 2.40 s with both at full (measured on 32-key chords); this bound stays above every measured case.
+    const float air = hostParameter (Air).getValue();
+    const float drive = std::max ({ hostParameter (DriveLow).getValue(), hostParameter (DriveMid).getValue(), hostParameter (DriveHigh).getValue() });
+    return std::min (30.0, 2.1 + 0.2 * std::sqrt (static_cast<double> (air)) + 0.2 * std::sqrt (static_cast<double> (drive)));
 }
 
 juce::AudioProcessorEditor* OrvelAudioProcessor::createEditor()

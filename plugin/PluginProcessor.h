@@ -29,6 +29,10 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
+    /** From the last note's release until the sound has ended and the engine rests, at the current settings:
+        hosts that extend an export by the tail keep the reverb. */
+    double getTailLengthSeconds() const override;
+
     //==============================================================================
     juce::String& getPresetPostFix() override { return presetPostFix; }
     juce::String& getPresetiOSGroup() override { return presetGroup; }

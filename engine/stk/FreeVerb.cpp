@@ -233,6 +233,16 @@ void FreeVerb::update()
     }
 }
 
+void FreeVerb::silence()
+{
+    clear();
+    for (int i = 0; i < numCombs; ++i)
+    {
+        combLowpassL[i].clear();
+        combLowpassR[i].clear();
+    }
+}
+
 void FreeVerb::clear()
 {
     for (int i = 0; i < numCombs; ++i)

@@ -55,6 +55,9 @@ public:
     /** Zeroes all delay lines and the output frame. */
     void clear() override;
 
+    /** Sets every state to exact zero, the damping filters' included (clear() leaves those). */
+    void silence();
+
     /** Whether all delay lines and damping filters hold only zeros: with silence coming in, the output is then
         zero and the state stays so. */
     bool holdsOnlyZeros() const noexcept

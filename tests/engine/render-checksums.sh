@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The engine's output, bit for bit: each fixed workload must give its recorded checksum with every voice kernel
 # this processor runs and at every block size. A change of sound shows here; an optimisation must not. The demo
-# moves parameters, whose ramps span a host block, so at one frame a block it sounds (slightly) different.
+# moves parameters, whose ramps span a host block, so at one frame a block it sounds (slightly) different. The
+# chord (its held notes die away after about 7 s), the tail and idle end in a tail that ends: their output
+# rests at +0 a second after it fell below -144 dBFS.
 # Usage: render-checksums.sh ORVEL_ENGINE_RENDER
 set -uo pipefail
 render=$1
 
 declare -A expected=(
     [busy]=a9f31f909a896108
-    [chord]=b78c0543915b13f4
+    [chord]=b04d8798509e0c90
     [demo]=57b481ea189cb855
-    [tail]=7e947b0c7f61e0dc
-    [idle]=7afdf59edaf51cd7
+    [tail]=a4cbc9ea614c6b97
+    [idle]=a8916ef8bece06d7
     [demo/1]=44b1c85a73beed06
 )
 

@@ -83,7 +83,6 @@ TEST_F (Fixture, AnswersTheHost)
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getProgramName (0), "");
     EXPECT_EQ (processor.getBusCount (true), 0);
@@ -256,6 +255,43 @@ TEST (ProcessorNotes, AHeldKeyStruckAgainIsNotRetriggered)
     const auto restruck = render ({ { 0, pedalDown }, { 1, on }, { 10, off }, { 20, on } });
     EXPECT_NE (restruck.first, pedalled.first);
     EXPECT_EQ (restruck.second, 2) << "released under the pedal and struck again: a new voice beside the old";
+}
+
+// The tail a host adds after the last note reaches the point where the engine rests, at every setting.
+TEST (ProcessorTail, LastsUntilTheEngineRests)
+{
+    struct Case
+    {
+        float air, drive;
+    };
+    for (const auto& c : { Case { 0.0f, 0.0f }, Case { 0.3f, 0.25f }, Case { 1.0f, 0.15f }, Case { 1.0f, 1.0f } })
+    {
+        OrvelAudioProcessor p;
+        p.setPlayConfigDetails (0, 2, 48000.0, 512);
+        p.prepareToPlay (48000.0, 512);
+        p.getParameters()[Air]->setValue (c.air);
+        for (int d : { DriveLow, DriveMid, DriveHigh })
+            p.getParameters()[d]->setValue (c.drive);
+        const double tail = p.getTailLengthSeconds();
+        EXPECT_LE (tail, 30.0);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        int blocksAfterRelease = -1;
+        for (int block = 0; block < 48000 * 8 / 512 && ! (blocksAfterRelease > 0 && p.getChannel().getPostChain().isResting()); ++block)
+        {
+            juce::MidiBuffer midi;
+            for (int k = 0; k < 32; ++k)
+                midi.addEvent (block == 0 ? juce::MidiMessage::noteOn (1, 30 + 2 * k, 1.0f) : juce::MidiMessage::noteOff (1, 30 + 2 * k), 0);
+            if (block != 0 && block != 94)
+                midi.clear();
+            blocksAfterRelease += block >= 94 ? 1 : 0;
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        }
+        ASSERT_TRUE (p.getChannel().getPostChain().isResting()) << c.air << ", " << c.drive;
+        EXPECT_LE (blocksAfterRelease * 512 / 48000.0, tail) << c.air << ", " << c.drive;
+        EXPECT_GE (blocksAfterRelease * 512 / 48000.0, tail - 0.5) << "not much longer than it takes";
+    }
 }
 
 TEST_F (Fixture, MonoBufferGetsTheLeftChannelAndEqualPeaks)
