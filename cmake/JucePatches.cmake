@@ -9,6 +9,7 @@ set(ORVEL_JUCE_PATCHES "")
 if(ORVEL_PATCH_JUCE)
     set(ORVEL_JUCE_PATCHES
         "${CMAKE_CURRENT_LIST_DIR}/juce-patches/lv2-state-size-checked.patch"
+        "${CMAKE_CURRENT_LIST_DIR}/juce-patches/lv2-midi-appended-in-order.patch"
         "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-private-state-size-checked.patch")
 endif()
 
