@@ -35,10 +35,15 @@ OrvelAudioProcessor::OrvelAudioProcessor()
 
     // The start preset is only shown, not applied: the parameters keep their defaults.
     presetModel->initialSelection();
+    loadFactoryPrograms();
+    startTimer (100);
 }
 
 // The channel goes first (its voices and their generators), then the base's catalogue.
-OrvelAudioProcessor::~OrvelAudioProcessor() = default;
+OrvelAudioProcessor::~OrvelAudioProcessor()
+{
+    stopTimer();
+}
 
 void OrvelAudioProcessor::lockFunc (bool lock, void* processor)
 {
@@ -73,37 +78,37 @@ void OrvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
-    float targets[NumParameters];
-    for (int i = 0; i < NumParameters; ++i)
-        targets[i] = hostParameter (i).getValue();
-
-    const auto feedMidi = [&] {
-        for (const auto event : midi)
-        {
-            const auto* bytes = event.data;
-            const int size = event.numBytes;
-            if (size != 2 && size != 3)
-                continue;
-
-            const unsigned char status = bytes[0];
-            const unsigned char data1 = bytes[1];
-            const unsigned char data2 = size == 3 ? bytes[2] : 0;
-            channel->midiIn (status, data1, data2, event.samplePosition, true);
-
-            // Mapped controllers move their parameter exactly as an edit would; the engine hears it next block.
-            if ((status & 0xf0) == 0xb0 && data1 != 64 && data2 < 128)
-            {
-                const int index = getParameterForController (data1);
-                if (index >= 0)
-                    setParameterFromOutside (index, static_cast<float> (data2) / 127.0f);
-            }
-        }
-    };
-
     // The engine renders every frame even without outputs, so time still moves on.
     float* left = numChannels >= 1 && numSamples > 0 ? buffer.getWritePointer (0) : nullptr;
     float* right = numChannels >= 2 && numSamples > 0 ? buffer.getWritePointer (1) : nullptr;
-    channel->processBlock (targets, feedMidi, left, right, numSamples);
+
+    // A program change takes effect at its frame: the block is rendered in parts split at each one, and the
+    // events of a part are those before its end (the others follow in the next part).
+    const auto isProgramChange = [numSamples] (const juce::MidiMessageMetadata& e) {
+        return e.numBytes == 2 && (e.data[0] & 0xf0) == 0xc0 && e.samplePosition < numSamples;
+    };
+    int start = 0;
+    auto feedFrom = midi.cbegin(), searchFrom = midi.cbegin();
+    while (true)
+    {
+        auto change = searchFrom;
+        while (change != midi.cend() && ! isProgramChange (*change))
+            ++change;
+        const int end = change != midi.cend() ? juce::jlimit (start, numSamples, (*change).samplePosition) : numSamples;
+
+        auto feedTo = feedFrom;
+        while (feedTo != midi.cend() && ((*feedTo).samplePosition < end || change == midi.cend()))
+            ++feedTo;
+        renderPart (feedFrom, feedTo, start, end, left, right);
+
+        if (change == midi.cend())
+            break;
+        if (juce::isPositiveAndBelow ((*change).data[1], getNumPrograms()))
+            applyProgramNow ((*change).data[1]);
+        searchFrom = std::next (change);
+        feedFrom = feedTo;
+        start = end;
+    }
 
     if (numSamples <= 0 || numChannels == 0)
         return;
@@ -118,6 +123,49 @@ void OrvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         raisePeaks (peak, 0.0f);
         peakRight.store (peakLeft.load (std::memory_order_relaxed), std::memory_order_relaxed);
     }
+}
+
+void OrvelAudioProcessor::renderPart (juce::MidiBufferIterator first, juce::MidiBufferIterator last, int start, int end, float* left, float* right)
+{
+    float targets[NumParameters];
+    for (int i = 0; i < NumParameters; ++i)
+        targets[i] = hostParameter (i).getValue();
+
+    const auto feedMidi = [&] {
+        for (auto it = first; it != last; ++it)
+        {
+            const auto event = *it;
+            const auto* bytes = event.data;
+            const int size = event.numBytes;
+            if (size != 2 && size != 3)
+                continue;
+
+            const unsigned char status = bytes[0];
+            const unsigned char data1 = bytes[1];
+            const unsigned char data2 = size == 3 ? bytes[2] : 0;
+            channel->midiIn (status, data1, data2, juce::jmax (0, event.samplePosition - start), true);
+
+            // Mapped controllers move their parameter exactly as an edit would; the engine hears it next block.
+            if ((status & 0xf0) == 0xb0 && data1 != 64 && data2 < 128)
+            {
+                const int index = getParameterForController (data1);
+                if (index >= 0)
+                    setParameterFromOutside (index, static_cast<float> (data2) / 127.0f);
+            }
+        }
+    };
+
+    const int n = end - start;
+    channel->processBlock (targets, feedMidi, left != nullptr ? left + start : nullptr, right != nullptr ? right + start : nullptr, n);
+}
+
+void OrvelAudioProcessor::applyProgramNow (int index)
+{
+    // The engine takes the values at this frame; the host is told as for any change.
+    applyProgram (index);
+    const auto& values = factoryPrograms[static_cast<size_t> (index)].values;
+    for (int i = 0; i < NumParameters; ++i)
+        channel->setParameter (i, values[static_cast<size_t> (i)]);
 }
 
 void OrvelAudioProcessor::setParameterFromOutside (int index, float normalised)
@@ -153,8 +201,87 @@ void OrvelAudioProcessor::localNoteOff (int note, float velocity)
 }
 
 //==============================================================================
+void OrvelAudioProcessor::loadFactoryPrograms()
+{
+    for (int c = 0; c < presetModel->getNumCategories(); ++c)
+    {
+        const auto category = presetModel->getCategory (c);
+        if (category.isUserCategory)
+            continue;
+        for (const auto& preset : category.presets)
+        {
+            const auto payload = presetModel->loadPresetPayload (preset.file);
+            if (payload == nullptr || payload->getSize() < sizeof (float) * NumParameters)
+                continue;
+            FactoryProgram program { preset.title, c, preset.presetIndex, {} };
+            juce::MemoryInputStream in (*payload, false);
+            for (auto& v : program.values)
+                v = juce::jlimit (0.0f, 1.0f, in.readFloat());
+            factoryPrograms.push_back (program);
+        }
+    }
+
+    // Without factory presets the one program is the default sound.
+    if (factoryPrograms.empty())
+    {
+        FactoryProgram init { "INIT", -1, -1, {} };
+        for (int i = 0; i < NumParameters; ++i)
+            init.values[static_cast<size_t> (i)] = Parameters[i].defaultValue;
+        factoryPrograms.push_back (init);
+    }
+}
+
+int OrvelAudioProcessor::getNumPrograms()
+{
+    return static_cast<int> (factoryPrograms.size());
+}
+
+const juce::String OrvelAudioProcessor::getProgramName (int index)
+{
+    return juce::isPositiveAndBelow (index, getNumPrograms()) ? factoryPrograms[static_cast<size_t> (index)].title : juce::String();
+}
+
+void OrvelAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, getNumPrograms()))
+        return;
+    applyProgram (index);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        selectPendingProgram();
+}
+
+void OrvelAudioProcessor::applyProgram (int index)
+{
+    const auto& program = factoryPrograms[static_cast<size_t> (index)];
+    for (int i = 0; i < NumParameters; ++i)
+        setParameterFromOutside (i, program.values[static_cast<size_t> (i)]);
+    currentProgram.store (index, std::memory_order_relaxed);
+    pendingSelection.store (index, std::memory_order_release);
+}
+
+void OrvelAudioProcessor::timerCallback()
+{
+    selectPendingProgram();
+}
+
+void OrvelAudioProcessor::selectPendingProgram()
+{
+    const int index = pendingSelection.exchange (-1, std::memory_order_acquire);
+    if (index < 0)
+        return;
+    const auto& program = factoryPrograms[static_cast<size_t> (index)];
+    if (program.categoryIndex >= 0)
+        presetModel->setSelectedPreset (program.categoryIndex, program.presetIndex);
+    sendChangeMessage();
+}
+
+//==============================================================================
 void OrvelAudioProcessor::getStateInformation (juce::MemoryBlock& destination, bool isPreset)
 {
+    // A program chosen on the audio thread a moment ago is the selection the host saves.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        selectPendingProgram();
+
     juce::MemoryOutputStream out (destination, true);
 
     for (int i = 0; i < NumParameters; ++i)

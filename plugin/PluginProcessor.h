@@ -8,11 +8,12 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class RhodesChannel;
 
 /** One plug-in instance of the 32-voice electric piano. */
-class OrvelAudioProcessor : public DrapelAudioProcessor
+class OrvelAudioProcessor : public DrapelAudioProcessor, private juce::Timer
 {
 public:
     OrvelAudioProcessor();
@@ -47,6 +48,15 @@ public:
     void localNoteOff (int note, float velocity) override;
 
     //==============================================================================
+    // The host's programs are the factory presets in catalogue order (INIT first); a MIDI program change picks
+    // one too. Safe on any thread: the values come from a table read with the catalogue, and the catalogue's
+    // selection (and the window) follow on the message thread.
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram.load (std::memory_order_relaxed); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+
+    //==============================================================================
     /** The parameter of an index (0–8), as the host sees it. */
     DrapelParameter* getParameterObject (int index) const { return parameters[static_cast<size_t> (index)]; }
 
@@ -65,6 +75,30 @@ public:
 private:
     static void lockFunc (bool lock, void* processor);
 
+    /** A factory preset as a program: its place in the catalogue and its nine values. */
+    struct FactoryProgram
+    {
+        juce::String title;
+        int categoryIndex = 0, presetIndex = 0;
+        std::array<float, NumParameters> values {};
+    };
+
+    /** Reads the factory presets' values, in catalogue order (message thread, once). */
+    void loadFactoryPrograms();
+
+    /** Sets the host parameters to a program's values and has the selection follow (any thread). */
+    void applyProgram (int index);
+
+    /** A program change at this frame of a block (audio thread): the engine takes the values at once. */
+    void applyProgramNow (int index);
+
+    /** Renders frames start to end of a block with its MIDI events first to last (offsets from start). */
+    void renderPart (juce::MidiBufferIterator first, juce::MidiBufferIterator last, int start, int end, float* left, float* right);
+
+    /** The catalogue's selection follows a program chosen on another thread. */
+    void timerCallback() override;
+    void selectPendingProgram();
+
     /** Parameter i through the host-facing interface (normalised get and set). */
     juce::AudioProcessorParameter& hostParameter (int index) const { return *parameters[static_cast<size_t> (index)]; }
 
@@ -77,6 +111,9 @@ private:
     // A host may save state on one thread while restoring it on another: plain atomic words.
     std::atomic<juce::int32> auxiliaryIndex { 0 };
     std::atomic<juce::int32> reservedWord { 0 };
+    std::vector<FactoryProgram> factoryPrograms;
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<int> pendingSelection { -1 };
     juce::String presetPostFix { "orvelpreset" };
     juce::String presetGroup { "group.com.orbandale.orvel" };
 

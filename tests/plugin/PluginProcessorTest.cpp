@@ -1,4 +1,7 @@
 #include "ParameterTables.h"
+#include "PresetManagerModel.h"
+#include "PresetTestFiles.h"
+#include "TestDataFolders.h"
 #include "PluginProcessor.h"
 #include "RhodesChannel.h"
 
@@ -83,8 +86,6 @@ TEST_F (Fixture, AnswersTheHost)
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getProgramName (0), "");
     EXPECT_EQ (processor.getBusCount (true), 0);
     ASSERT_EQ (processor.getBusCount (false), 1);
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
@@ -255,6 +256,104 @@ TEST (ProcessorNotes, AHeldKeyStruckAgainIsNotRetriggered)
     const auto restruck = render ({ { 0, pedalDown }, { 1, on }, { 10, off }, { 20, on } });
     EXPECT_NE (restruck.first, pedalled.first);
     EXPECT_EQ (restruck.second, 2) << "released under the pedal and struck again: a new voice beside the old";
+}
+
+namespace
+{
+    // Factory presets on disk: two categories, the values' first entry telling them apart.
+    struct FactoryFolders
+    {
+        FactoryFolders()
+        {
+            const auto factory = juce::File (juce::String (folders.shared.string())).getChildFile ("Factory Presets");
+            const std::pair<const char*, float> presets[] = { { "00_Factory Presets/00_INIT.orvelpreset", 0.7f },
+                                                              { "01_Keys/00_Warm.orvelpreset", 0.2f },
+                                                              { "01_Keys/01_Bright.orvelpreset", 0.9f } };
+            for (const auto& [path, volume] : presets)
+            {
+                auto values = defaultParameterValues();
+                values[MainVolume] = volume;
+                values[Air] = volume;
+                const auto block = headeredPresetFile (values);
+                factory.getChildFile (path).getParentDirectory().createDirectory();
+                factory.getChildFile (path).replaceWithData (block.getData(), block.getSize());
+            }
+        }
+        TestDataFolders folders;
+    };
+} // namespace
+
+// The host's programs are the factory presets in catalogue order; choosing one applies it and selects it.
+TEST (ProcessorPrograms, AreTheFactoryPresetsInCatalogueOrder)
+{
+    const FactoryFolders folders;
+    OrvelAudioProcessor p;
+    ASSERT_EQ (p.getNumPrograms(), 3);
+    EXPECT_EQ (p.getProgramName (0), "INIT");
+    EXPECT_EQ (p.getProgramName (1), "Warm");
+    EXPECT_EQ (p.getProgramName (2), "Bright");
+    EXPECT_EQ (p.getProgramName (3), "");
+
+    p.setCurrentProgram (2);
+    EXPECT_EQ (p.getCurrentProgram(), 2);
+    EXPECT_FLOAT_EQ (p.getParameters()[MainVolume]->getValue(), 0.9f);
+    EXPECT_EQ (p.getPresetModel()->getSelectedPreset().title, "Bright");
+    EXPECT_TRUE (p.getPresetModel()->getSelectedPreset().valid);
+
+    for (int outside : { -1, 3, 99 })
+    {
+        p.setCurrentProgram (outside);
+        EXPECT_EQ (p.getCurrentProgram(), 2) << outside;
+        EXPECT_FLOAT_EQ (p.getParameters()[MainVolume]->getValue(), 0.9f) << outside;
+    }
+
+    // Without factory presets, the one program is the default sound.
+    TestDataFolders empty;
+    OrvelAudioProcessor bare;
+    ASSERT_EQ (bare.getNumPrograms(), 1);
+    EXPECT_EQ (bare.getProgramName (0), "INIT");
+}
+
+// A MIDI program change picks the n-th factory preset at its frame; out of range does nothing.
+TEST (ProcessorPrograms, AMidiProgramChangeAppliesAtItsFrame)
+{
+    const FactoryFolders folders;
+    const auto render = [] (std::vector<std::pair<int, juce::MidiMessage>> events, OrvelAudioProcessor* keep = nullptr) {
+        OrvelAudioProcessor own;
+        auto& p = keep != nullptr ? *keep : own;
+        p.setPlayConfigDetails (0, 2, 48000.0, 512);
+        p.prepareToPlay (48000.0, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        for (const auto& [at, message] : events)
+            midi.addEvent (message, at);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        std::vector<float> out;
+        for (int block = 0; block < 4; ++block)
+        {
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+            buffer.clear();
+            juce::MidiBuffer none;
+            p.processBlock (buffer, none);
+        }
+        return out;
+    };
+
+    const auto plain = render ({});
+    OrvelAudioProcessor changed;
+    const auto withChange = render ({ { 300, juce::MidiMessage::programChange (1, 1) } }, &changed);
+    EXPECT_TRUE (std::equal (plain.begin(), plain.begin() + 300, withChange.begin())) << "before its frame nothing changes";
+    EXPECT_FALSE (std::equal (plain.begin() + 300, plain.begin() + 400, withChange.begin() + 300)) << "from its frame on it does";
+    EXPECT_FLOAT_EQ (changed.getParameters()[MainVolume]->getValue(), 0.2f);
+    EXPECT_EQ (changed.getCurrentProgram(), 1);
+    juce::MemoryBlock state;
+    changed.getStateInformation (state);
+    EXPECT_EQ (state.getSize(), 52u) << "a host saving now stores the chosen preset";
+    EXPECT_EQ (changed.getPresetModel()->getSelectedPreset().title, "Warm") << "the selection follows on the message thread";
+
+    EXPECT_EQ (render ({ { 300, juce::MidiMessage::programChange (1, 3) } }), plain) << "out of range: nothing";
 }
 
 // The tail a host adds after the last note reaches the point where the engine rests, at every setting.

@@ -31,6 +31,7 @@ TEST (ProcessorRealtimeTest, ProcessBlockAllocatesNothingAfterWarmUp)
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 91, static_cast<int> (b % 128)), 30);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, static_cast<int> ((b * 13) % 128)), 60);
         midi.addEvent (juce::MidiMessage::pitchWheel (1, static_cast<int> (b * 100)), 90);
+        midi.addEvent (juce::MidiMessage::programChange (1, static_cast<int> (b % 20)), 200); // within and beyond the programs
     }
 
     juce::AudioBuffer<float> buffer (2, 256);
