@@ -1,7 +1,7 @@
 # Corrects the Turtle that JUCE 7.0.5's LV2 helper writes, so that the bundle passes lv2_validate:
 # the plug-in is also a doap:Project (it carries maintainer and release), ui:noUserResize is a feature and
 # options:interface extension data (JUCE lists them the other way round), and the property that the
-# generated program preset stores gets a definition and a label.
+# presets are the factory presets with their full state.
 # Usage: cmake -DBUNDLE=<path to Orvel.lv2> -DURI=<plug-in URI> -P PatchLv2Bundle.cmake
 function(replace_once file from to)
     file(READ "${file}" text)
@@ -26,9 +26,15 @@ replace_once("${BUNDLE}/ui.ttl"
     "lv2:optionalFeature\n\t\tui:resize ,\n\t\topts:interface ,\n\t\topts:options ;"
     "lv2:optionalFeature\n\t\tui:noUserResize ,\n\t\tui:resize ,\n\t\topts:options ;")
 
+# The presets: JUCE lists one preset per program holding only its number; they are replaced by the factory
+# presets with their full state (written by orvel-lv2-presets), and the state's property gets a definition.
 file(READ "${BUNDLE}/manifest.ttl" manifest)
-string(FIND "${manifest}" "${URI}:Program>\n\ta <http" defined)
-if(defined EQUAL -1)
-    file(APPEND "${BUNDLE}/manifest.ttl"
-        "\n<${URI}:Program>\n\ta <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n\trdfs:label \"Program\" .\n")
+string(FIND "${manifest}" "<${URI}:preset" first_preset)
+if(first_preset GREATER -1)
+    string(SUBSTRING "${manifest}" 0 ${first_preset} manifest)
 endif()
+file(READ "${PRESETS}/manifest-presets.ttl" presets)
+file(WRITE "${BUNDLE}/manifest.ttl" "${manifest}${presets}"
+    "<${URI}:StateString>\n\ta <http://www.w3.org/1999/02/22-rdf-syntax-ns#Property> ;\n"
+    "\trdfs:label \"Orvel state\" ;\n\trdfs:comment \"The plug-in's saved state, as text.\" .\n")
+file(COPY_FILE "${PRESETS}/presets.ttl" "${BUNDLE}/presets.ttl")

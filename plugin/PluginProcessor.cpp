@@ -71,6 +71,12 @@ void OrvelAudioProcessor::prepareToPlay (double sampleRate, int)
     // silence the instrument for good; such a call keeps the rate the engine has.
     if (sampleRate > 0.0 && std::isfinite (sampleRate))
         channel->setSamplerate (sampleRate);
+
+    // LV2 hosts learn a parameter's value only from the plug-in's announcements (JUCE sends one per change):
+    // announce them all once the host is listening, so its parameter list shows the values, not zeros.
+    if (wrapperType == wrapperType_LV2)
+        for (int i = 0; i < NumParameters; ++i)
+            hostParameter (i).sendValueChangedMessageToListeners (hostParameter (i).getValue());
 }
 
 void OrvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -213,7 +219,7 @@ void OrvelAudioProcessor::loadFactoryPrograms()
             const auto payload = presetModel->loadPresetPayload (preset.file);
             if (payload == nullptr || payload->getSize() < sizeof (float) * NumParameters)
                 continue;
-            FactoryProgram program { preset.title, c, preset.presetIndex, {} };
+            FactoryProgram program { preset.title, category.title, c, preset.presetIndex, {} };
             juce::MemoryInputStream in (*payload, false);
             for (auto& v : program.values)
                 v = juce::jlimit (0.0f, 1.0f, in.readFloat());
@@ -224,7 +230,7 @@ void OrvelAudioProcessor::loadFactoryPrograms()
     // Without factory presets the one program is the default sound.
     if (factoryPrograms.empty())
     {
-        FactoryProgram init { "INIT", -1, -1, {} };
+        FactoryProgram init { "INIT", {}, -1, -1, {} };
         for (int i = 0; i < NumParameters; ++i)
             init.values[static_cast<size_t> (i)] = Parameters[i].defaultValue;
         factoryPrograms.push_back (init);
@@ -239,6 +245,12 @@ int OrvelAudioProcessor::getNumPrograms()
 const juce::String OrvelAudioProcessor::getProgramName (int index)
 {
     return juce::isPositiveAndBelow (index, getNumPrograms()) ? factoryPrograms[static_cast<size_t> (index)].title : juce::String();
+}
+
+juce::String OrvelAudioProcessor::getProgramCategory (int index) const
+{
+    return juce::isPositiveAndBelow (index, static_cast<int> (factoryPrograms.size())) ? factoryPrograms[static_cast<size_t> (index)].categoryTitle
+                                                                                      : juce::String();
 }
 
 void OrvelAudioProcessor::setCurrentProgram (int index)

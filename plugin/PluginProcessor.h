@@ -56,6 +56,9 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
 
+    /** The title of the category a program's factory preset is in. */
+    juce::String getProgramCategory (int index) const;
+
     //==============================================================================
     /** The parameter of an index (0–8), as the host sees it. */
     DrapelParameter* getParameterObject (int index) const { return parameters[static_cast<size_t> (index)]; }
@@ -78,7 +81,7 @@ private:
     /** A factory preset as a program: its place in the catalogue and its nine values. */
     struct FactoryProgram
     {
-        juce::String title;
+        juce::String title, categoryTitle;
         int categoryIndex = 0, presetIndex = 0;
         std::array<float, NumParameters> values {};
     };

@@ -110,6 +110,68 @@ TEST_F (LV2HostTest, PublishesNineParametersWithTheirDefaults)
         lilv_node_free (n);
 }
 
+// The host hears every value from the start, and after a restore, so its parameter list shows them.
+TEST_F (LV2HostTest, AnnouncesEveryValueAtStartAndAfterARestore)
+{
+    const auto announced = host.run();
+    const std::pair<const char*, float> expected[] = { { "Main_20Volume", 0.7f }, { "Wobble_20Speed", 0.3f }, { "Air", 0.3f },
+                                                       { "Drive_20High", 0.15f }, { "Sustain_20Length", 0.65f } };
+    EXPECT_EQ (announced.size(), 9u);
+    for (const auto& [name, value] : expected)
+    {
+        ASSERT_EQ (announced.count (uri + ":" + name), 1u) << name;
+        EXPECT_FLOAT_EQ (announced.at (uri + ":" + name), value) << name;
+    }
+    EXPECT_TRUE (host.run().empty()) << "once told, the host hears only changes";
+
+    LilvState* state = host.saveState();
+    host.restoreState (state);
+    lilv_state_free (state);
+    EXPECT_EQ (host.run().size(), 9u);
+}
+
+// The factory presets in the host's preset menu: titled, each restoring its own sound and name.
+TEST_F (LV2HostTest, FactoryPresetsAreListedByTitleAndRestoreTheirSound)
+{
+    LilvNode* presetClass = lilv_new_uri (host.world, LV2_PRESETS__Preset);
+    LilvNode* label = lilv_new_uri (host.world, "http://www.w3.org/2000/01/rdf-schema#label");
+    LilvNode* comment = lilv_new_uri (host.world, "http://www.w3.org/2000/01/rdf-schema#comment");
+    LilvNodes* presets = lilv_plugin_get_related (host.plugin, presetClass);
+    std::map<std::string, std::string> uris; // title → preset URI
+    LILV_FOREACH (nodes, it, presets)
+    {
+        const LilvNode* preset = lilv_nodes_get (presets, it);
+        lilv_world_load_resource (host.world, preset);
+        LilvNode* l = lilv_world_get (host.world, preset, label, nullptr);
+        LilvNode* c = lilv_world_get (host.world, preset, comment, nullptr);
+        ASSERT_NE (l, nullptr);
+        EXPECT_NE (c, nullptr) << "Ardour lists a preset with a comment as a factory preset";
+        EXPECT_STRNE (lilv_node_as_string (l), "");
+        uris[lilv_node_as_string (l)] = lilv_node_as_uri (preset);
+        lilv_node_free (l);
+        lilv_node_free (c);
+    }
+    lilv_nodes_free (presets);
+    for (auto* n : { presetClass, label, comment })
+        lilv_node_free (n);
+
+    EXPECT_EQ (uris.size(), 16u);
+    for (const char* title : { "INIT", "Suitcase", "Growl", "Cathedral Keys", "Dry Studio" })
+        EXPECT_EQ (uris.count (title), 1u) << title;
+
+    // Growl (Main Volume 0.55 in the factory table) through lilv, as a host applies a preset.
+    LilvNode* growl = lilv_new_uri (host.world, uris["Growl"].c_str());
+    LilvState* state = lilv_state_new_from_world (host.world, host.getMap(), growl);
+    ASSERT_NE (state, nullptr);
+    host.run();
+    host.restoreState (state);
+    const auto announced = host.run();
+    ASSERT_EQ (announced.count (uri + ":Main_20Volume"), 1u);
+    EXPECT_FLOAT_EQ (announced.at (uri + ":Main_20Volume"), 0.55f);
+    lilv_state_free (state);
+    lilv_node_free (growl);
+}
+
 TEST_F (LV2HostTest, NoteSoundsFromItsSampleOffset)
 {
     host.run ({ { 100, { 0x90, 69, 127 } } });

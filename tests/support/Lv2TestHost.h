@@ -10,6 +10,7 @@
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
@@ -217,6 +218,9 @@ public:
     }
 
     LV2_URID mapUri (const std::string& u) { return urids.map (u.c_str()); }
+
+    /** The URID map the plug-in was given. */
+    LV2_URID_Map* getMap() { return &map; }
 
     void restoreState (LilvState* state) { lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data()); }
 
