@@ -326,11 +326,12 @@ namespace
         return img;
     }
 
-    // The standalone app's icon for desktop menus: a knob on a rounded panel.
-    Image appIcon()
+    // The standalone app's icon for desktop menus and its window: a knob on a rounded panel, drawn at each size.
+    Image appIcon (int size)
     {
-        auto img = canvas (256, 256);
+        auto img = canvas (size, size);
         Graphics g (img);
+        g.addTransform (juce::AffineTransform::scale (static_cast<float> (size) / 256.0f));
         const auto box = juce::Rectangle<float> (8, 8, 240, 240);
         juce::ColourGradient wash (panel.brighter (0.15f), 0, 8, panel.darker (0.12f), 0, 248, false);
         g.setGradientFill (wash);
@@ -611,8 +612,10 @@ int main (int argc, char** argv)
 
     if (argc > 4 && ! writePng (contactSheet(), juce::File::getCurrentWorkingDirectory().getChildFile (argv[4])))
         return 1;
-    if (argc > 5 && ! writePng (appIcon(), juce::File::getCurrentWorkingDirectory().getChildFile (argv[5])))
-        return 1;
+    if (argc > 5)
+        for (int size : { 48, 128, 256 })
+            if (! writePng (appIcon (size), juce::File::getCurrentWorkingDirectory().getChildFile (argv[5]).getChildFile ("orvel-" + juce::String (size) + ".png")))
+                return 1;
 
     std::cout << "drew " << archive.size() << " archive images and " << browser.size() << " browser pictures" << std::endl;
     return 0;
