@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Engine benchmarks: one tine voice, the reverb, the post-processing chain and the whole engine.
 #include "EngineDriver.h"
 #include "RhodesVoiceBank.h"

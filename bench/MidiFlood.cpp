@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-lv2-midi-flood: the CPU time of one 512-frame block carrying a flood of MIDI events, through lilv as a
 // host runs the LV2. The budget of a block at 48 kHz is 10.7 ms.
 // usage: orvel-lv2-midi-flood BUNDLE [URI] [rounds]

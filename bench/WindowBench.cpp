@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window benchmarks: painting each control family's moving part at double resolution, composing the
 // background of a layout, and repainting the window where one knob is (µs per paint).
 #include "BrowserAssets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-window-cost [SECONDS [--empty-window]]: the CPU time Orvel's window costs while nothing moves. The
 // message loop runs for a while with the window open on the display, then as long without it; both figures come
 // from the process's CPU time (what /proc/self/stat counts), in per cent of one core. --empty-window measures a

@@ -1,5 +1,7 @@
-# Corrects the Turtle that JUCE 7.0.5's LV2 helper writes, so that the bundle passes lv2_validate:
-# the plug-in is also a doap:Project (it carries maintainer and release), ui:noUserResize is a feature and
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Corrects the Turtle that JUCE 7.0.5's LV2 helper writes, so that the bundle passes lv2_validate and hosts read
+# it right: the plug-in is also a doap:Project (it carries maintainer, release and licence), the maintainer's
+# email is a mailto: URI, ui:noUserResize is a feature and
 # options:interface extension data (JUCE lists them the other way round), and the property that the
 # presets are the factory presets with their full state.
 # Usage: cmake -DBUNDLE=<path to Orvel.lv2> -DURI=<plug-in URI> -P PatchLv2Bundle.cmake
@@ -17,7 +19,9 @@ function(replace_once file from to)
     file(WRITE "${file}" "${text}")
 endfunction()
 
-replace_once("${BUNDLE}/dsp.ttl" "\ta lv2:InstrumentPlugin ;" "\ta lv2:InstrumentPlugin , doap:Project ;")
+replace_once("${BUNDLE}/dsp.ttl" "\ta lv2:InstrumentPlugin ;" "\ta lv2:InstrumentPlugin , doap:Project ;\n\tdoap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;")
+# JUCE writes the maintainer's email as a bare (relative) URI, which resolves to a file in the bundle.
+replace_once("${BUNDLE}/dsp.ttl" "\t\tfoaf:mbox <hello@orbandale.example> ;" "\t\tfoaf:mbox <mailto:hello@orbandale.example> ;")
 
 replace_once("${BUNDLE}/ui.ttl"
     "\t\topts:interface ,\n\t\tui:noUserResize ,\n\t\tui:resize ;"

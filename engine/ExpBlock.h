@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many exponentials at once, each bit for bit the C library's exp().
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processor's floating-point mode for rendering: flush-to-zero and denormals-are-zero.
 #pragma once
 

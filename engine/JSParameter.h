@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument's parameter store: real and normalised values with per-frame linear ramps.
 #pragma once
 

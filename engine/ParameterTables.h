@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instrument's nine parameters, described once: name, real range, default, MIDI controller, curve and how
 // a value reads as text. The processor, the engine, the window and the host texts all read this table.
 #pragma once

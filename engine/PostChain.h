@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The electric piano's post-processing chain: reverb ("Air"), a three-band split with a drive per band, and
 // the main volume, run over runs of frames.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The electric-piano channel: nine parameters, note and pedal handling, the voices in SIMD lanes and the
 // post-processing chain.
 #pragma once

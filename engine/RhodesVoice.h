@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One electric-piano voice: a tine generator fed with the note, the velocity and the wobble settings.
 #pragma once
 

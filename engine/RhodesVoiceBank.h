@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steps many electric-piano voices side by side with SIMD lanes, with the exact arithmetic of one voice.
 #pragma once
 

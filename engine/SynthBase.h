@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Instrument-neutral polyphony framework: voices, a sample-accurate message queue, the pedal and parameters.
 #pragma once
 

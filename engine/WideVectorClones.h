@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks a function whose loops vectorise: where the processor has wider vectors than the build's baseline,
 // copies built for them are chosen at load time. They do the same operations per element, so the output is the
 // same.

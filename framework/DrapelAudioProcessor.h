@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Framework base of the maker's instruments: host answers, peak meters, the preset catalogue and state hooks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window shared by the maker's instruments: main area, composed background, meters, tooltip, the preset
 // browser, and the only path from the controls to the processor's parameters.
 #pragma once

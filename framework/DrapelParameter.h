@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host parameter of the maker's instruments: a normalised value that stays finite and in 0–1, with texts.
 #pragma once
 

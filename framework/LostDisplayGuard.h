@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the host alive when the X display that JUCE's plug-in message thread connected to goes away.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one safe way the maker's products write a file: nothing already stored is lost when writing fails.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the product's data lives on this platform: the per-user root and the all-users (shared) root.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How each of the nine parameters reads as text, in the window's tooltips and in the host's parameter list.
 #pragma once
 

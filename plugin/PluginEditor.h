@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Orvel's window: the nine controls, the panel artwork, both layouts and the value texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Orvel instrument processor: nine parameters, the electric-piano engine, block processing and state.
 #pragma once
 

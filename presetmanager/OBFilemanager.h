@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset library's folders: where they are, their sorted listings and whole-file reads.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset catalogue: factory and user categories with their presets, the selection, saving and stepping.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maker's panel plate: a nine-piece panel image with a title, and the EQ plate with its lines image.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DrapelTabs.h"
 
 OBRadioButton::OBRadioButton (int buttonId, const juce::String& caption, OBRadioButtonDelegate* receiver)

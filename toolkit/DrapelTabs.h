@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maker's tab switcher and its radio buttons, and the editor's main content area.
 #pragma once
 

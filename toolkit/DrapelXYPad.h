@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A square pad editing two parameters at once: X to the right, Y upwards, with a dashed cross-hair.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads named images and fonts from the window's asset archive ("appdata/Assets.oba").
 #pragma once
 

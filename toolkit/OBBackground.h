@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composes the static layers of a component tree into the double-resolution background.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a component contributes a background image, a foreground drawing and a title to the composed background.
 #pragma once
 

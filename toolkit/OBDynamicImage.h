@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The double-resolution canvas of the composed background, with per-pixel writes through a filter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing and loading helpers of the toolkit: fonts and images from the asset archive, guarded typefaces,
 // the default face of every text, and the rotated drawing of knob faces.
 #pragma once

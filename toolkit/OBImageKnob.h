@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rotary knobs: one rotating image (or a drawn disc), the maker's knob, and the knob with every size preloaded.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a title or tooltip sits around its element, and how a title looks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OBMeters.h"
 
 float OBMeters::ledThreshold (int i, int count) noexcept

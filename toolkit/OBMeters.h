@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LED level meters: one column or row of LEDs, and the maker's stereo pair.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OBNinePiece.h"
 
 OBNinePiece OBNinePiece::cut (const juce::Image& box)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A box image cut into four corners, four stretchable edges and a centre colour, drawn at any size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OBParameterComponent.h"
 
 void OBParameterComponent::setValue (float v, bool repaintNow)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every parameter control: one normalised value, a parameter index and the delegate.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor-side interface through which every parameter control reports gestures and reads values.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linear faders: the plain slider and the maker's look with an image handle on a thin track.
 #pragma once
 

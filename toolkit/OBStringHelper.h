@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of values shown to the user: per cent, hertz and decibels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value tooltip: a fading box placed next to a control inside the nearest tooltip host.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks the component that hosts the tooltips of its descendants.
 #pragma once
 

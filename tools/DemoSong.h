@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled demo song: a short electric-piano piece written as MIDI in code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-draw-artwork: draws every picture of Orvel's window with juce::Graphics at double resolution and
 // writes them as PNG files: the asset archive's images (knobs, faders, LEDs, panels, tooltip, XY pad handles,
 // preset arrows, backdrop, title, logo) and the preset browser's built-in pictures, plus a contact sheet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-embed-files: turns files into a C++ source and header of byte arrays, one per file, named after the
 // file (dots become underscores: "temp1.png" → temp1_png and temp1_pngSize), and a lookup by file name.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-engine-render: renders a fixed MIDI workload through the engine alone and prints a checksum of the
 // output, so that any optimisation can be shown to keep the sound bit-identical. Can also write the audio.
 #include "EngineDriver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-lv2-presets: the LV2 bundle's presets, one per factory preset in catalogue order, each holding the full
 // state the plug-in restores (the nine values and the preset's name), so a host's preset menu lists them by
 // title and a reordered or extended factory set in a later version still loads each one as it was saved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-make-factory-presets: turns the readable factory preset table into the installed "Factory Presets"
 // tree of headered preset files, through the real processor's preset payload.
 #include "ParameterTables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-render: renders a Standard MIDI File (or the bundled demo song) through the Orvel processor to WAV.
 #include "DemoSong.h"
 #include "OBFileReplacement.h"
@@ -33,6 +34,7 @@ namespace
         "  --param NAME=VALUE     set a parameter (by name or index 0-8) to a normalised value 0-1; repeatable\n"
         "  --preset FILE|TITLE    start from a preset file or a factory preset's title\n"
         "  --bench                print the realtime factor of the rendering alone\n"
+        "  --version              print the version\n"
         "  -h, --help             show this text\n";
 
     struct Failure
@@ -54,6 +56,7 @@ namespace
         juce::String preset;
         bool bench = false;
         bool help = false;
+        bool version = false;
     };
 
     std::optional<double> parseNumber (const juce::String& text)
@@ -106,6 +109,8 @@ namespace
 
             if (a == "-h" || a == "--help")
                 o.help = true;
+            else if (a == "--version")
+                o.version = true;
             else if (a == "-o" || a == "--output")
             {
                 o.output = juce::File::getCurrentWorkingDirectory().getChildFile (value (i));
@@ -280,7 +285,14 @@ namespace
             std::cout << usageText;
             return 0;
         }
+        if (options.version)
+        {
+            std::cout << "orvel-render " << JucePlugin_VersionString << std::endl;
+            return 0;
+        }
 
+        // JUCE starts only for a render: help and version need none of it.
+        const juce::ScopedJuceInitialiser_GUI juceRuntime;
         const auto sequence = loadSequence (options);
 
         OrvelAudioProcessor processor;
@@ -443,8 +455,6 @@ int main (int argc, char** argv)
 {
     // An interrupted render leaves no temporary file behind.
     OBFileReplacement::removeTemporariesOnSignals();
-
-    const juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

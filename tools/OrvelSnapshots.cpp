@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-snapshots: renders Orvel's window, its preset browser and a gallery of every control in its states to
 // PNG files, at double resolution from the real asset archive, so a person can look at them.
 #include "BrowserAssets.h"

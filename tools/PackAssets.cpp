@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-pack-assets: packs a folder of images and fonts into the window's asset archive. Each file is stored
 // unchanged under its path relative to the folder ("/"-separated), in name order.
 #include <algorithm>

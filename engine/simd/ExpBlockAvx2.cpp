@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ExpBlock for processors with AVX2 and FMA (this file is compiled with those flags).
 #include "ExpBlock.h"
 #include "simd/ExpBlockKernel.h"

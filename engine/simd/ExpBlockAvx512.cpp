@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ExpBlock for processors with AVX-512 F and DQ (this file is compiled with those flags and FMA).
 #include "ExpBlock.h"
 #include "simd/ExpBlockKernel.h"

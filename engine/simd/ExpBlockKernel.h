@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exponential algorithm of the C library on this platform (glibc's exp for processors with fused
 // multiply-add), for the SIMD builds of ExpBlock. Internal to those builds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the processor runs, asked once for the whole engine (the voice kernel and the block exponential).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice bank's kernel, written once over the traits of an instruction set (VoiceKernel*.cpp supply them).
 // Every lane performs the operations of stk::Rhodey::tick (0) and tick (1) in the same order and rounding.
 // Private to those builds: each includes it once and keeps its own copy of everything (internal linkage).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice kernel for processors with AVX2: four lanes per group (this file is compiled with -mavx2).
 #include "VoiceKernel.h"
 

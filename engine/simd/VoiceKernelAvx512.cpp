@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice kernel for processors with AVX-512 F and DQ: eight lanes per group, and the lane sums sixteen
 // frames at a time (this file is compiled with those flags).
 #include "VoiceKernel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice kernel for any processor: four lanes per group in the compiler's generic vectors.
 #include "VoiceKernel.h"
 

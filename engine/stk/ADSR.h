@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attack-decay-sustain-release envelope whose output is the square of its linear level.
 #pragma once
 

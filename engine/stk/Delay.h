@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Integer-length delay line over a circular buffer (the filter's input history).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Base of the audio effects: a stereo last-output frame and a wet/dry mix.
 #pragma once
 

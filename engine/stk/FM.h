@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Four-operator FM instrument base: envelopes, ratios, gains, modulation state and the gain table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Base of the filters: gain, coefficient vectors and input/output histories.
 #pragma once
 

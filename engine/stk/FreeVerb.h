@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stereo reverb: eight damped combs and four all-passes per side.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Base of the signal sources (envelope, oscillator): a last-output frame and a block tick.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Abstract instrument: note on/off, pitch, controllers and per-channel ticks.
 #pragma once
 

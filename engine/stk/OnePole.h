@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One-pole low-pass: y = b0 × gain × x − a1 × y[n−1].
 #pragma once
 

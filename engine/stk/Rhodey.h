@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The struck tine: a two-operator FM pair with squared envelopes, a per-note low-pass and a stereo wobble.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One tine generator's state as plain numbers: what a frame of stk::Rhodey::tick (0) and tick (1) reads or
 // changes. The voice bank keeps many of them side by side in SIMD lanes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table-lookup sine oscillator with linear interpolation over one shared 2048-step table.
 #pragma once
 

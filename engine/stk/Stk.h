@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Root of the signal-processing classes: each object's sample rate and error reporting.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two-zero filter: y = gain × (b0 × x + b1 × x[n−1] + b2 × x[n−2]).
 #pragma once
 

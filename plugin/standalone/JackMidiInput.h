@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A JACK MIDI input port for the standalone app, with libjack loaded at run time.
 #pragma once
 

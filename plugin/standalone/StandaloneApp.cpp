@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standalone Orvel app: JUCE's standalone window around the instrument, as a Linux audio app - JACK (the
 // default when a server runs, with a MIDI input port of its own) or ALSA, its icon on the window, a prompt and
 // orderly end on SIGINT, SIGTERM and SIGHUP with its settings saved, and --version and --help.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset browser's built-in pictures and its two Overpass faces, compiled into the plug-in.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's list of text rows (categories or presets), each with an optional remove button.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's confirmation dialog: a heading, one line, and a confirm and a cancel button over a dimmed view.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A notice in the browser: what went wrong, over a dimmed view; a click anywhere closes it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's toolbar: save, save as, import and export.
 #pragma once
 

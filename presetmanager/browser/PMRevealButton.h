@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset name in the instrument window, between previous and next arrows; a click opens the browser.
 #pragma once
 

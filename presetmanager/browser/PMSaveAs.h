@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save-as dialog: a name field, Save (or Overwrite when the name is taken) and Cancel, and why a save
 // failed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's scrolling column around a list, with its thin scroll bar.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's picture button: normal, pressed and disabled pictures drawn at a fixed size, or a caption.
 #pragma once
 

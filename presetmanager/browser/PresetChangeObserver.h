@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells the open browsers of one process that the user presets changed on disk.
 #pragma once
 

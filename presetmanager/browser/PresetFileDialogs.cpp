@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PresetFileDialogs.h"
 
 void NativePresetFileDialogs::launch (const juce::String& title, const juce::String& patterns, int flags, Answer answer)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialogs of import and export, behind a small interface so tests can answer them.
 #pragma once
 

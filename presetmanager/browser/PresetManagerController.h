@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connects the preset catalogue and its browser to the instrument's state: apply, save, import, export, remove.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset browser: toolbar, category and preset columns, the name button with arrows, and its dialogs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted instrument on the channel framework for the framework's and the parameter store's tests: voices
 // that record what happened to them, and a two-parameter channel that records every message it performs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Instances in one process at different sample rates, as a host with several projects runs them: each plays
 // at its own pitch, and exactly as it plays alone, also while others are built, prepared and played on other
 // threads.

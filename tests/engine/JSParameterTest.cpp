@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter store as a channel uses it: defaults, hand-over at block start, block-long ramps, integer
 // parameters and rate changes.
 #include "FakeChannel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The post chain's tail ends: a second after everything before the volume fell below -144 dBFS its state goes
 // to zero and it rests. Held against the chain that never rests: through the tail, the silence and the notes
 // after it, every sample stays within 2^-24 of it times the volume's gain, and no block size changes a bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering must not touch the heap: this binary counts every allocation made while blocks are rendered.
 #include "EngineDriver.h"
 

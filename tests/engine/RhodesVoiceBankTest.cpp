@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice bank: voices rendered side by side in SIMD lanes, for every build of the voice kernel, against the
 // framework's generic voice loop; the lane sums; and voices kept in the lanes from block to block.
 #include "TestHelpers.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The engine's output, bit for bit: each fixed workload must give its recorded checksum with every voice kernel
 # this processor runs and at every block size. A change of sound shows here; an optimisation must not. The demo
 # moves parameters, whose ramps span a host block, so at one frame a block it sounds (slightly) different. The

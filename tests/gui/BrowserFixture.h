@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A preset library on disk for the browser's tests, a provider backed by a real processor, and file dialogs
 // that answer with a file chosen in advance.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window's tests share: mouse events for a component's own handlers, a delegate that records every
 // call, rendering a component into an image, and the built asset archive.
 #pragma once

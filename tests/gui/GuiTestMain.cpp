@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of the window's tests: JUCE's GUI runs (under Xvfb), text uses the Overpass face.
 #include "BrowserAssets.h"
 #include "OBGraphics.h"

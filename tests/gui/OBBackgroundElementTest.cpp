@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The composed background: title boxes per placement, the layer walk, the canvas and its pixel filter.
 #include "GuiTestHelpers.h"
 

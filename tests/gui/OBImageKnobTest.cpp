@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Knobs: drag arithmetic, wheel, double click and their delegate calls, disabled input, the generic disc, and
 // the resizeable knob's images loaded once.
 #include "GuiTestHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LED meters: thresholds, colour bands, placement, a one-LED meter, and the stereo pair's split.
 #include "GuiTestHelpers.h"
 

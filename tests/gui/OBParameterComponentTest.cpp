@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The refresh walk from the delegate: which controls it reaches and when it repaints and reports.
 #include "GuiTestHelpers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faders and the XY pad: drag divisors, handle positions, the pad's two axes and its refresh.
 #include "GuiTestHelpers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value texts: every example the instrument's tooltips rely on.
 #include "OBStringHelper.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tooltip: placement around a control in its host, the fade, and the nine-piece box.
 #include "GuiTestHelpers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Orvel's window on the real processor: layouts, the main area, meters, the value texts, each control moving
 // its own parameter, balanced host gestures, and state travelling both ways.
 #include "GuiTestHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's widgets: the picture button's states, list rows and their clicks, "[EMPTY]" and list heights.
 #include "GuiTestHelpers.h"
 

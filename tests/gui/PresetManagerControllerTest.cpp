@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller: applying catalogue presets, import and export through the file dialogs, messages from
 // other browsers, and the notifier between two windows of one process.
 #include "BrowserFixture.h"

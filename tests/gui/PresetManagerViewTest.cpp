@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser view: stepping, list clicks, Save and Save As with their dialog, and removal, driven through
 // the widgets' own handlers over real preset files.
 #include "BrowserFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the LV2 bundle just built through lilv, the reference LV2 host library, as a Linux DAW would.
 #include "Lv2TestHost.h"
 #include "TestDataFolders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV2 as a host runs it: no block allocates, also when the host hands it a flood of MIDI events. Every
 // allocation of the process is counted here (malloc and friends, which operator new and JUCE's buffers use),
 // so this binary stands alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standalone app on JACK, as a Linux musician runs it: a dummy JACK server of the test's own, the app on
 // the test's display; its ports appear, a note sent to its MIDI port is heard on its outputs, and SIGTERM ends
 // it promptly with its settings saved.

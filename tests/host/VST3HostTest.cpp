@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the VST3 bundle just built, as a DAW would, through JUCE's plug-in hosting.
 #include "TestDataFolders.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The LV2 plug-in's window in a real LV2 host: Debian's jalv (GTK) on a display and a JACK dummy server of the
 # test's own. The window must appear at its size (1024 × 335) and the host must run on and close cleanly.
 set -uo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point for code that needs JUCE's message manager (change messages, parameter listeners).
 #include "TestDataFolders.h"
 

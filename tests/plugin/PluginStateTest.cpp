@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host state with the catalogue: the selected preset is remembered by name.
 #include "TestDataFolders.h"
 #include "ParameterTables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random and mutated bytes where files and hosts hand us data: preset files and state chunks. Meant to run
 // under the sanitizer build as well, where an out-of-bounds read fails the test.
 #include "TestDataFolders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // processBlock must not touch the heap after warm-up: this binary counts every allocation it makes.
 #include "TestDataFolders.h"
 #include "ParameterTables.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # orvel-render from the outside: block-size invariance, presets, and a clear failure for every bad input.
 # usage: orvel-render-test.sh ORVEL_RENDER PRESET_ROOT
 set -u

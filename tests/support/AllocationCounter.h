@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replaces the global allocation functions to count allocations while counting is on. Include it in exactly
 // one source file of a test binary of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a host does to show a plug-in's window on an X display: a desktop window owning the editor, and an X
 // error handler of its own. Xlib's macros (None, Bool) clash with other headers: include this one last.
 #pragma once

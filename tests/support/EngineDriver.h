@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives a RhodesChannel block by block through the engine's block loop, for offline renders, tests and
 // benchmarks, with the fixed workloads they share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A minimal LV2 host over lilv, the reference host library, for the host tests and the host-level benchmarks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preset files as this system writes them, for tests: the 16-byte header and a 44-byte payload.
 #pragma once
 

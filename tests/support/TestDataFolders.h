@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Points the product's user and shared data roots at fresh temporary folders for the life of the object,
 // so that tests never touch the real ones.
 #pragma once

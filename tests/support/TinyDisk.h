@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disk that is full after a few bytes: the process's file-size limit, lowered for a scope.
 #pragma once
 
