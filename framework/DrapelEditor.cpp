@@ -90,7 +90,7 @@ void DrapelEditor::putPresetButtonOnTop()
 //==============================================================================
 juce::Rectangle<int> DrapelEditor::mainAreaFor (int windowWidth, int windowHeight)
 {
-    const bool small = isSmallWidth (windowWidth);
+    const bool small = showsSmallLayout (windowWidth, windowHeight);
     const float mw = static_cast<float> (small ? smallWidth : defaultWidth), mh = static_cast<float> (small ? smallHeight : defaultHeight);
     const float x = windowWidth / 2.0f - mw / 2, y = windowHeight / 2.0f - mh / 2;
     const auto even = [] (float v) { return static_cast<int> (std::nearbyint (v)); }; // halves to the even neighbour
@@ -101,7 +101,7 @@ juce::Rectangle<int> DrapelEditor::mainAreaFor (int windowWidth, int windowHeigh
 void DrapelEditor::resized()
 {
     const int w = getWidth(), h = getHeight();
-    const bool small = isSmallWidth (w);
+    const bool small = showsSmallLayout (w, h);
 
     if (tabs.getNumTabs() > 0)
     {
@@ -174,7 +174,7 @@ void DrapelEditor::paint (juce::Graphics& g)
 
 void DrapelEditor::paintBackground (juce::Graphics& g, float width, float height)
 {
-    if (titleImage.isValid() && showTitle && ! isSmallWidth (getWidth()))
+    if (titleImage.isValid() && showTitle && ! isShowingSmallLayout())
     {
         const float iw = titleImage.getWidth() / 2.0f, ih = titleImage.getHeight() / 2.0f;
         juce::Point<float> at;
@@ -431,7 +431,7 @@ void DrapelEditor::setCurrentPresetState (const void* data, int size)
 void DrapelEditor::SnappingConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&, const juce::Rectangle<int>&,
                                                     bool, bool, bool, bool)
 {
-    // Nearer the small layout's width than the default's: the small window; else the default one.
-    const bool small = bounds.getWidth() < (smallWidth + defaultWidth) / 2;
+    // 1000 pixels wide or less: the small window; wider, the default one.
+    const bool small = bounds.getWidth() <= 1000;
     bounds.setSize (small ? smallWidth : defaultWidth, small ? smallHeight : defaultHeight);
 }

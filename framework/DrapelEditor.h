@@ -86,8 +86,13 @@ public:
     virtual void layoutForDefualtSize() = 0;
     virtual void layoutForSmallSize() = 0;
 
-    /** Whether a width shows the small layout. */
-    static bool isSmallWidth (int width) noexcept { return width <= 1000; }
+    /** Whether a window of this size shows the small layout: one 1000 pixels wide or less does, and so does any
+        window too small for the default layout (a layout never shows larger than its window; the small one is
+        then centred in it). */
+    static bool showsSmallLayout (int width, int height) noexcept { return width <= 1000 || width < defaultWidth || height < defaultHeight; }
+
+    /** Whether the small layout is on show. */
+    bool isShowingSmallLayout() const noexcept { return mainSize.x < static_cast<float> (defaultWidth); }
 
     /** Where the main area sits in a window of this size: centred, each edge rounded half to even. */
     static juce::Rectangle<int> mainAreaFor (int windowWidth, int windowHeight);

@@ -189,7 +189,7 @@ juce::String OrvelAudioProcessorEditor::getLongestTooltipString (int index)
 
 float OrvelAudioProcessorEditor::getToolTipOffset (OBParameterComponent* component)
 {
-    if (isSmallWidth (getWidth()) && (component == &wobblePad || component == &decaySlider))
+    if (isShowingSmallLayout() && (component == &wobblePad || component == &decaySlider))
         return -30.0f;
     return DrapelEditor::getToolTipOffset (component);
 }

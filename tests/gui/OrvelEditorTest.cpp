@@ -105,7 +105,8 @@ TEST_F (EditorTest, LayoutSwitchCentringAndTheBand)
     };
     const Case cases[] = {
         // Each edge rounds half to even: 111.5 → 112 but 288.5 → 288, so this main area is 176 high.
-        { 1000, 400, { 215, 112, 570, 176 } }, { 1001, 400, { -12, 32, 1024, 336 } },
+        { 1000, 400, { 215, 112, 570, 176 } }, { 1001, 400, { 216, 112, 570, 176 } }, // the default layout would not fit
+        { 1100, 334, { 265, 78, 570, 178 } },                                          // nor here, one row too short
         { 1025, 335, { 0, 0, 1024, 335 } },    { 1027, 335, { 2, 0, 1024, 335 } },
         { 1024, 335, { 0, 0, 1024, 335 } },    { 570, 177, { 0, 0, 570, 177 } },
     };
@@ -120,6 +121,33 @@ TEST_F (EditorTest, LayoutSwitchCentringAndTheBand)
     const auto image = render (*editor);
     EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (0xff202020)) << "the band around the main area";
     EXPECT_NE (image.getPixelAt (550, 200), juce::Colour (0xff202020));
+}
+
+// At every width a host may keep, the layout fits the window (1000 pixels or less: the small one), and a resize
+// request snaps to the window of that layout.
+TEST_F (EditorTest, TheLayoutFitsTheWindowAtEveryWidth)
+{
+    struct Case
+    {
+        int width;
+        bool small;
+    };
+    for (const auto& c : { Case { 1100, false }, Case { 1024, false }, Case { 1001, true }, Case { 1000, true }, Case { 990, true },
+                           Case { 800, true }, Case { 700, true }, Case { 570, true } })
+    {
+        const int height = c.small ? 300 : 400;
+        editor->setSize (c.width, height);
+        const auto main = editor->getContent().getBounds();
+        EXPECT_EQ (main.getWidth(), c.small ? 570 : 1024) << c.width;
+        EXPECT_TRUE (editor->getLocalBounds().contains (main)) << c.width << ": nothing cropped";
+        EXPECT_NEAR (main.getCentreX(), c.width / 2, 1) << c.width << ": centred";
+        EXPECT_TRUE (main.contains (editor->getPresetController()->getView().revealButton.getBounds() + main.getPosition()))
+            << c.width << ": the preset arrows stay in view";
+
+        auto request = juce::Rectangle<int> (c.width, height);
+        editor->getConstrainer()->checkBounds (request, editor->getBounds(), {}, false, false, true, true);
+        EXPECT_EQ (request.getWidth(), c.width <= 1000 ? 570 : 1024) << c.width;
+    }
 }
 
 TEST_F (EditorTest, ControlsLieInsideTheMainAreaWithoutOverlapping)
