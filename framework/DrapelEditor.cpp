@@ -2,6 +2,7 @@
 #include "DrapelEditor.h"
 
 #include "BrowserAssets.h"
+#include "DesktopScale.h"
 #include "OBStringHelper.h"
 
 #include <cmath>
@@ -77,6 +78,24 @@ void DrapelEditor::completeConstruction()
     startTimer (activePeriod);
     changeListenerCallback (nullptr);
     setSize (defaultWidth, defaultHeight);
+
+    // Until the host's wrapper passes its scale, the desktop's applies.
+    setScaleFactor (1.0f);
+}
+
+void DrapelEditor::setScaleFactor (float newScale)
+{
+    // The standalone app scales all of its windows by the desktop's scale itself.
+    if (newScale != 1.0f || processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        juce::AudioProcessorEditor::setScaleFactor (newScale);
+        return;
+    }
+
+    // Otherwise the desktop's (Xft.dpi): the window grows by it and draws the double-resolution artwork at it.
+    // GDK_SCALE is left to the host: a GTK host embedding an X window takes its pixel size for its own units and
+    // never resizes it, so a window grown by GDK_SCALE would get a frame twice too large again.
+    juce::AudioProcessorEditor::setScaleFactor (DesktopScale::read().content);
 }
 
 void DrapelEditor::putPresetButtonOnTop()

@@ -44,6 +44,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** The window's scale: the one a host gives (the VST3 content scale, LV2's ui:scaleFactor), or the desktop's
+        when it gives none (JUCE then passes 1). The double-resolution artwork keeps 1.5× and 2× sharp. */
+    void setScaleFactor (float newScale) override;
+
     /** Called at the end of every timer tick. */
     virtual void tick() {}
 
@@ -173,6 +177,7 @@ private:
     /** Keeps the window at one of the two sizes when a host or the user resizes it. */
     struct SnappingConstrainer : juce::ComponentBoundsConstrainer
     {
+
         void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
                           bool isStretchingTop, bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight) override;
     };

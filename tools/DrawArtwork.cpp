@@ -18,7 +18,7 @@ namespace
     // The palette: a light blue-grey instrument panel, dark grey type, and a dark preset browser.
     const Colour panel (0xffd3e6f2);
     const Colour ink (0xff4a4a4a);
-    const Colour inkSoft (0xff7d8a94);
+    const Colour inkSoft (0xff505c66); // the lightest blue-grey that reads at 4.5:1 on the panel's darkest part
     const Colour browserDark (0xff202020);
     const Colour browserText (0xffd8d8d8);
 
@@ -420,7 +420,7 @@ namespace
     {
         auto img = canvas (w, h);
         Graphics g (img);
-        g.setColour (Colour (0xff9a9a9a));
+        g.setColour (Colour (0xffa3a3a3)); // 4.5:1 on the dialogs' #333333 as well as on the browser's #202020
         g.setFont (font (semiboldFace, 14.0f).withExtraKerningFactor (0.12f));
         g.drawText (text, 0, 0, w, h, juce::Justification::centredLeft, false);
         return img;

@@ -7,6 +7,8 @@
 #include "DrapelXYPad.h"
 #include "OBAssetManager.h"
 #include "OBBackground.h"
+#include "OBBackgroundElement.h"
+#include "OBContrast.h"
 #include "OBDynamicImage.h"
 #include "OBGraphics.h"
 #include "OBImageKnob.h"
@@ -251,6 +253,38 @@ namespace
         board.compose();
         return board.createComponentSnapshot (board.getLocalBounds(), true, 2.0f);
     }
+    /** The contrast of every text of the window's panel and browser, measured in double-resolution renderings:
+        the titles of the controls and the panel, the version label, the browser's lists, captions and dialogs. */
+    struct ContrastReport
+    {
+        juce::StringArray lines;
+        double worst = 21.0;
+
+        void add (const juce::String& what, const juce::Image& image, juce::Rectangle<int> area)
+        {
+            const auto m = OBContrast::measure (image, area);
+            worst = juce::jmin (worst, m.ratio);
+            lines.add (juce::String (m.ratio, 2).paddedLeft (' ', 5) + ":1  " + what + "  (#" + m.text.toDisplayString (false) + " on #"
+                       + m.background.toDisplayString (false) + ")" + (m.ratio < 4.5 ? "  below 4.5" : ""));
+        }
+
+        // Every control title of the panel, where the composed background draws it.
+        void addTitles (const juce::String& layout, const juce::Image& image, juce::Component& parent, juce::Point<int> origin)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                const auto at = origin + child->getPosition();
+                if (auto* element = dynamic_cast<OBBackgroundElement*> (child); element != nullptr && element->title.isNotEmpty() && child->isVisible())
+                {
+                    const auto box = element->getTitleBounds ({ 2.0f * child->getX(), 2.0f * child->getY(), 2.0f * child->getWidth(), 2.0f * child->getHeight() },
+                                                             { 2.0f * at.x, 2.0f * at.y });
+                    add (layout + " title \"" + element->title + "\"", image, box.toNearestInt());
+                }
+                addTitles (layout, image, *child, at);
+            }
+        }
+    };
+
     /** Renders the real window at a size and scale. */
     juce::Image snapshot (juce::Component& window, float scale)
     {
@@ -281,12 +315,25 @@ namespace
             const char* name;
             int width, height;
         } sizes[] = { { "default", 1024, 335 }, { "small", 570, 177 } };
+        ContrastReport contrast;
         for (const auto& size : sizes)
         {
             editor.setSize (size.width, size.height);
             const auto base = juce::String ("window-") + size.name;
             ok &= writePng (snapshot (editor, 1.0f), out.getChildFile (base + ".png"));
-            ok &= writePng (snapshot (editor, 2.0f), out.getChildFile (base + "@2x.png"));
+            ok &= writePng (snapshot (editor, 1.5f), out.getChildFile (base + "@1.5x.png"));
+            const auto doubled = snapshot (editor, 2.0f);
+            ok &= writePng (doubled, out.getChildFile (base + "@2x.png"));
+
+            contrast.addTitles (size.name, doubled, editor.getContent(), editor.getContent().getPosition());
+            const int w = 2 * size.width, h = 2 * size.height;
+            contrast.add (juce::String (size.name) + " version label", doubled, { w - 120, h - 28, 104, 28 });
+            if (size.width == 1024)
+            {
+                contrast.add ("title \"ORVEL\"", doubled, { 40, 18, 260, 64 });
+                contrast.add ("title \"ELECTRIC PIANO\"", doubled, { 300, 34, 260, 40 });
+                contrast.add ("logo \"ORBANDALE\"", doubled, { 1710, 642, 200, 24 });
+            }
 
             view.revealButtonClicked();
             ok &= writePng (snapshot (editor, 1.0f), out.getChildFile (base + "-browser.png"));
@@ -313,8 +360,43 @@ namespace
         view.saveAsCanceled();
 
         view.userRemovedListItem (1, 1);
-        ok &= writePng (snapshot (editor, 2.0f), out.getChildFile ("delete-confirm.png"));
+        const auto question = snapshot (editor, 2.0f);
+        ok &= writePng (question, out.getChildFile ("delete-confirm.png"));
+        view.modalViewResponse (0, 0, -1, -1);
+        view.removeChildComponent (&view.deleteDialog);
+
+        // The browser's texts: rows, captions, an empty list, the dialogs.
+        const auto inWindow = [&editor] (juce::Component& c) { return (editor.getLocalArea (&c, c.getLocalBounds()) * 2); };
+        view.userSelectedListItem (0, model.getUserCategoryIndex());
+        auto browser = snapshot (editor, 2.0f);
+        contrast.add ("browser category row", browser, inWindow (*view.categoryList.getRow (1)));
+        contrast.add ("browser selected category row", browser, inWindow (*view.categoryList.getRow (model.getUserCategoryIndex())));
+        contrast.add ("browser preset row", browser, inWindow (*view.presetList.getRow (0)));
+        contrast.add ("browser caption \"CATEGORY\"", browser, inWindow (view).withTrimmedTop (2 * 58).withHeight (2 * 11).withWidth (2 * 60));
+        for (auto* button : { &view.panel.saveAsButton, &view.panel.importButton, &view.panel.exportButton })
+            contrast.add ("browser button", browser, inWindow (*button));
+        while (! model.getCategory (model.getUserCategoryIndex()).presets.isEmpty())
+            model.removeUserPreset (model.getCategory (model.getUserCategoryIndex()).presets[0].file);
+        view.updateCategory (model.getUserCategoryIndex());
+        browser = snapshot (editor, 2.0f);
+        ok &= writePng (browser, out.getChildFile ("browser-empty.png"));
+        contrast.add ("browser \"[EMPTY]\"", browser, inWindow (view.presetViewport));
+
+        view.panelSaveAsClicked();
+        browser = snapshot (editor, 2.0f);
+        contrast.add ("save-as field", browser, inWindow (view.saveAsDialog.textInput));
+        contrast.add ("save-as caption \"PRESET NAME\"", browser, inWindow (view.saveAsDialog.textInput).translated (0, -2 * 12).withHeight (2 * 10).withWidth (2 * 60));
+        view.saveAsCanceled();
+        view.showNotice ("Export failed", "keys.orvelpreset: the disk is full.");
+        browser = snapshot (editor, 2.0f);
+        const auto box = inWindow (view.notice).withSizeKeepingCentre (2 * 250, 2 * 120);
+        contrast.add ("notice heading", browser, box.withHeight (2 * 46).reduced (2 * 12, 0));
+        contrast.add ("notice message", browser, box.withTrimmedTop (2 * 46).withHeight (2 * 40).reduced (2 * 12, 0));
+        contrast.add ("notice \"Click to close\"", browser, box.withTrimmedTop (box.getHeight() - 2 * 22).reduced (2 * 12, 0));
         view.dismiss();
+
+        std::cout << "contrast, worst " << juce::String (contrast.worst, 2) << ":1\n" << contrast.lines.joinIntoString ("\n") << std::endl;
+        ok &= out.getChildFile ("contrast.txt").replaceWithText (contrast.lines.joinIntoString ("\n") + "\n");
         return ok;
     }
 } // namespace

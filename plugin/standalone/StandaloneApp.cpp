@@ -8,6 +8,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "DesktopScale.h"
 #include "JackMidiInput.h"
 #include "OrvelAppIcon.h"
 
@@ -62,6 +63,9 @@ public:
         for (int s : { SIGINT, SIGTERM, SIGHUP })
             sigaction (s, &action, nullptr);
         startTimer (50);
+
+        // The desktop's scale (GDK_SCALE, Xft.dpi) for every window of the app; JUCE reads neither.
+        juce::Desktop::getInstance().setGlobalScaleFactor (DesktopScale::read().total());
 
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), juce::LookAndFeel::getDefaultLookAndFeel().findColour (
                                                                                            juce::ResizableWindow::backgroundColourId),

@@ -95,7 +95,7 @@ void PMList::paint (juce::Graphics& g)
 {
     if (! items.isEmpty())
         return;
-    g.setColour (juce::Colour (0xff202020));
+    g.setColour (juce::Colour (0xff969696)); // faint, but legible on the list's #2b2b2b
     g.setFont (font);
     g.drawText ("[EMPTY]", getLocalBounds(), juce::Justification::centred, false);
 }

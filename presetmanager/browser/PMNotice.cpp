@@ -29,7 +29,7 @@ void PMNotice::paint (juce::Graphics& g)
     g.setFont (BrowserAssets::regular (14.0f));
     g.drawFittedText (message, box.reduced (12.0f, 0.0f).withTrimmedTop (46.0f).withTrimmedBottom (26.0f).toNearestInt(),
                       juce::Justification::centredTop, 3);
-    g.setColour (juce::Colour (0xff9a9a9a));
+    g.setColour (juce::Colour (0xffa3a3a3));
     g.setFont (BrowserAssets::regular (11.0f));
     g.drawText ("Click to close", box.withTrimmedTop (box.getHeight() - 22.0f), juce::Justification::centred, false);
 }

@@ -4,6 +4,8 @@
 #include "GuiTestHelpers.h"
 
 #include "ParameterTables.h"
+#include "DesktopScale.h"
+#include "OBContrast.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "PresetTestFiles.h"
@@ -148,6 +150,82 @@ TEST_F (EditorTest, TheLayoutFitsTheWindowAtEveryWidth)
         editor->getConstrainer()->checkBounds (request, editor->getBounds(), {}, false, false, true, true);
         EXPECT_EQ (request.getWidth(), c.width <= 1000 ? 570 : 1024) << c.width;
     }
+}
+
+// A host's scale grows the window and draws the double-resolution artwork at it: at 2× the picture has detail
+// a 1× picture scaled up would not (pixels within 2 × 2 blocks differ), at 1.5× it is in between.
+TEST_F (EditorTest, HostScalesGrowTheWindowAndDrawFromTheDoubleArtwork)
+{
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        editor->setScaleFactor (scale);
+        EXPECT_EQ (editor->getWidth(), 1024) << "the layout keeps its units";
+        const auto onScreen = juce::Point<float> (1024.0f, 335.0f).transformedBy (editor->getTransform());
+        EXPECT_FLOAT_EQ (onScreen.x, 1024.0f * scale);
+        EXPECT_FLOAT_EQ (onScreen.y, 335.0f * scale);
+    }
+    editor->setScaleFactor (1.0f);
+
+    // Within the knobs and the pad, how many 2 × 2 blocks of a 2× rendering are not one colour.
+    const auto detail = [] (const juce::Image& image, juce::Rectangle<int> area) {
+        int mixed = 0, blocks = 0;
+        for (int y = area.getY(); y + 1 < area.getBottom(); y += 2)
+            for (int x = area.getX(); x + 1 < area.getRight(); x += 2, ++blocks)
+                if (image.getPixelAt (x, y) != image.getPixelAt (x + 1, y) || image.getPixelAt (x, y) != image.getPixelAt (x, y + 1))
+                    ++mixed;
+        return static_cast<double> (mixed) / blocks;
+    };
+    const juce::Rectangle<int> knobs (2 * 490, 2 * 140, 2 * 220, 2 * 90);
+    const auto sharp = render (*editor, 2.0f);
+    const auto upscaled = render (*editor, 1.0f).rescaled (2048, 670, juce::Graphics::lowResamplingQuality);
+    EXPECT_GT (detail (sharp, knobs), 2.0 * detail (upscaled, knobs));
+}
+
+// The desktop's scale: GDK_SCALE (a GTK host's own) before Xft.dpi; nonsense and odd values kept sane.
+TEST (DesktopScaleTest, FromGdkScaleOrXftDpi)
+{
+    struct Case
+    {
+        const char* gdk;
+        const char* resources;
+        float toolkit, content;
+    };
+    const Case cases[] = {
+        { nullptr, "", 1, 1 },           { "2", "", 2, 1 },          { nullptr, "Xft.dpi:\t144\n", 1, 1.5f },
+        { "2", "Xft.dpi:\t192", 2, 1 }, { "x", "Xft.dpi: 192", 1, 2 }, { nullptr, "Xft.dpi: 48", 1, 1 },
+        { "9", "", 4, 1 },               { nullptr, "Xft.antialias: 1\nXft.dpi: 120\n", 1, 1.25f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto s = DesktopScale::from (c.gdk, c.resources);
+        EXPECT_EQ (s.toolkit, c.toolkit) << (c.gdk != nullptr ? c.gdk : "unset") << " / " << c.resources;
+        EXPECT_EQ (s.content, c.content) << (c.gdk != nullptr ? c.gdk : "unset") << " / " << c.resources;
+    }
+}
+
+// Every word is legible: 4.5:1 (WCAG AA) at least, measured in a double-resolution rendering.
+TEST_F (EditorTest, TextsReachFourAndAHalfToOne)
+{
+    EXPECT_NEAR (OBContrast::ratio (juce::Colours::white, juce::Colours::black), 21.0, 1e-9);
+    EXPECT_NEAR (OBContrast::ratio (juce::Colour (0xff777777), juce::Colours::white), 4.48, 0.01);
+
+    const auto image = render (*editor, 2.0f);
+    const std::pair<const char*, juce::Rectangle<int>> texts[] = {
+        { "ELECTRIC PIANO", { 300, 34, 260, 40 } }, { "ORBANDALE", { 1710, 642, 200, 24 } }, { "version", { 1928, 642, 104, 28 } },
+        { "EQ", { 1150, 260, 80, 40 } },           { "SPEED", { 240, 570, 140, 32 } },     { "VOLUME", { 1640, 520, 160, 36 } },
+    };
+    for (const auto& [what, area] : texts)
+        EXPECT_GE (OBContrast::measure (image, area).ratio, 4.5) << what;
+
+    // The browser's faintest text, on an empty list.
+    auto& view = editor->getPresetController()->getView();
+    view.revealButtonClicked();
+    view.presetList.clear();
+    view.presetList.repaint();
+    const auto browser = render (*editor, 2.0f);
+    EXPECT_GE (OBContrast::measure (browser, (editor->getLocalArea (&view.presetViewport, view.presetViewport.getLocalBounds()) * 2)).ratio, 4.5)
+        << "[EMPTY]";
+    view.dismiss();
 }
 
 TEST_F (EditorTest, ControlsLieInsideTheMainAreaWithoutOverlapping)
