@@ -6,6 +6,8 @@
 #include "OBStringHelper.h"
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 DrapelEditor::DrapelEditor (DrapelAudioProcessor& p, juce::String assetArchivePath)
     : juce::AudioProcessorEditor (p),
@@ -191,20 +193,26 @@ void DrapelEditor::paint (juce::Graphics& g)
                                                      .translated (w / 2 - mainSize.x / 2, h / 2 - mainSize.y / 2));
 }
 
+juce::Rectangle<float> DrapelEditor::titleImageArea (float width, float height) const
+{
+    if (! titleImage.isValid() || ! showTitle || isShowingSmallLayout())
+        return {};
+
+    const float iw = titleImage.getWidth() / 2.0f, ih = titleImage.getHeight() / 2.0f;
+    juce::Point<float> at;
+    if (titlePlacement == OBPlacement::belowRight)
+        at = { width - iw, height - ih };
+    else if (titlePlacement == OBPlacement::belowLeft)
+        at = { 0.0f, height - ih };
+    else if (titlePlacement == OBPlacement::aboveRight)
+        at = { width - iw, 0.0f };
+    return { at.x, at.y, iw, ih };
+}
+
 void DrapelEditor::paintBackground (juce::Graphics& g, float width, float height)
 {
-    if (titleImage.isValid() && showTitle && ! isShowingSmallLayout())
-    {
-        const float iw = titleImage.getWidth() / 2.0f, ih = titleImage.getHeight() / 2.0f;
-        juce::Point<float> at;
-        if (titlePlacement == OBPlacement::belowRight)
-            at = { width - iw, height - ih };
-        else if (titlePlacement == OBPlacement::belowLeft)
-            at = { 0.0f, height - ih };
-        else if (titlePlacement == OBPlacement::aboveRight)
-            at = { width - iw, 0.0f };
-        g.drawImageTransformed (titleImage, juce::AffineTransform::scale (0.5f).translated (at));
-    }
+    if (const auto title = titleImageArea (width, height); ! title.isEmpty())
+        g.drawImageTransformed (titleImage, juce::AffineTransform::scale (0.5f).translated (title.getPosition()));
 
     if (presetBackgroundEnabled && presetBackgroundImage.isValid())
         g.drawImageTransformed (presetBackgroundImage,
@@ -218,7 +226,7 @@ void DrapelEditor::paintBackground (juce::Graphics& g, float width, float height
     juce::Rectangle<float> versionArea (0.0f, height - 14, static_cast<float> (getWidth()) - 8, 14.0f);
     const auto meterArea = meters.getBounds().toFloat();
     if (meterArea.getBottom() > versionArea.getY() && meterArea.getX() < versionArea.getRight())
-        versionArea.setRight (meterArea.getX() - 4);
+        versionArea.setRight (meterArea.getX() - 8);
     g.setFont (versionFont);
     g.setColour (juce::Colour (0xff4a4a4a));
     g.drawText ("v" + juce::String (JucePlugin_VersionString), versionArea, juce::Justification (34), true);
@@ -262,6 +270,18 @@ void DrapelEditor::timerCallback()
         if (gesture.open && gesture.byWheel && gesture.depth == 0 && now - gesture.lastWheel >= static_cast<juce::uint32> (wheelGesturePause))
             endGesture (i);
         moved |= gesture.open;
+    }
+
+    // The tooltip fades once its pause has passed.
+    if (tooltipFadesAt != 0)
+    {
+        if (static_cast<juce::int32> (now - tooltipFadesAt) >= 0)
+        {
+            if (tooltip != nullptr)
+                tooltip->hide();
+            tooltipFadesAt = 0;
+        }
+        moved = true;
     }
 
     tick();
@@ -319,7 +339,7 @@ void DrapelEditor::endGesture (int index)
     gesture.byWheel = false;
 }
 
-void DrapelEditor::valueChanged (OBParameterComponent*, int index, float value)
+void DrapelEditor::valueChanged (OBParameterComponent* component, int index, float value)
 {
     auto* parameter = parameterAt (index);
     if (parameter == nullptr)
@@ -338,11 +358,31 @@ void DrapelEditor::valueChanged (OBParameterComponent*, int index, float value)
     parameter->setValue (value);
     parameter->sendValueChangedMessageToListeners (value);
 
-    if (tooltip != nullptr)
-    {
-        tooltip->text = getStringValue (index);
-        tooltip->repaint();
-    }
+    if (tooltip == nullptr)
+        return;
+
+    // The wheel shows the tooltip as a drag does, and it fades once the wheel has rested.
+    if (gesture.byWheel && needsToolTip (index) && (tooltipOwner != component || ! tooltip->showing))
+        showTooltipFor (component, index);
+    tooltip->text = getStringValue (index);
+    tooltip->repaint();
+    tooltipChangedAt = juce::Time::getMillisecondCounter();
+    if (gesture.byWheel)
+        fadeTooltipAfterPause();
+}
+
+void DrapelEditor::showTooltipFor (OBParameterComponent* component, int index)
+{
+    presentTooltip (component, index);
+    tooltipOwner = component;
+    tooltipChangedAt = juce::Time::getMillisecondCounter();
+    tooltipFadesAt = 0;
+}
+
+void DrapelEditor::fadeTooltipAfterPause()
+{
+    // Never 0, which means "not yet".
+    tooltipFadesAt = juce::jmax (1u, tooltipChangedAt + static_cast<juce::uint32> (wheelGesturePause));
 }
 
 void DrapelEditor::paramStartChange (OBParameterComponent* component, int index)
@@ -356,7 +396,7 @@ void DrapelEditor::paramStartChange (OBParameterComponent* component, int index)
     gesture.byWheel = false;
     beginGesture (index);
     if (needsToolTip (index))
-        presentTooltip (component, index);
+        showTooltipFor (component, index);
 }
 
 void DrapelEditor::paramEndChange (OBParameterComponent*, int index)
@@ -369,8 +409,7 @@ void DrapelEditor::paramEndChange (OBParameterComponent*, int index)
     if (gesture.depth == 0)
     {
         endGesture (index);
-        if (tooltip != nullptr)
-            tooltip->hide();
+        fadeTooltipAfterPause();
     }
 }
 
@@ -403,10 +442,100 @@ float DrapelEditor::getToolTipOffset (OBParameterComponent*)
 
 void DrapelEditor::presentTooltip (OBParameterComponent* component, int index)
 {
-    if (tooltip == nullptr)
+    if (tooltip == nullptr || component == nullptr)
         return;
     const int width = static_cast<int> (std::ceil (tooltip->font.getStringWidthFloat (getLongestTooltipString (index)))) + 6;
-    tooltip->present (component, width, 15, OBPlacement::above, getToolTipOffset (component), {}, juce::Justification::centred);
+
+    // The box the tooltip will take: its look adds 5 pixels of width and makes it 36 high; its arrow points
+    // down at the middle of an anchor. It must lie inside the main area and cover no label.
+    const float boxWidth = static_cast<float> (width + 5), boxHeight = 36.0f;
+    const auto control = mainComponent.getLocalArea (component, component->getLocalBounds()).toFloat();
+    const auto labels = labelAreas();
+    const auto boxAt = [&] (juce::Rectangle<float> anchor, float d) { // on whole pixels, as the tooltip places itself
+        return juce::Rectangle<float> (std::floor (anchor.getCentreX() - boxWidth / 2), std::floor (anchor.getY() - d - boxHeight), boxWidth, boxHeight);
+    };
+    const auto coveredLabel = [&] (juce::Rectangle<float> box) -> const juce::Rectangle<float>* {
+        for (const auto& label : labels)
+            if (label.intersects (box))
+                return &label;
+        return nullptr;
+    };
+    const auto fits = [&] (juce::Rectangle<float> box) { return mainComponent.getLocalBounds().toFloat().contains (box) && coveredLabel (box) == nullptr; };
+    const auto coversAControl = [&] (juce::Rectangle<float> box) {
+        for (auto* child : mainComponent.getChildren())
+            if (child != component && child->isVisible() && dynamic_cast<OBParameterComponent*> (child) != nullptr && child->getBounds().toFloat().intersects (box))
+                return true;
+        return false;
+    };
+
+    // Above an anchor: at the distance; else lowered under the labels it covers while still above the anchor;
+    // else raised over them unless it lands on another control; else (a control tall enough to stay in view)
+    // just inside the anchor's top edge.
+    const auto distanceAbove = [&] (juce::Rectangle<float> anchor, float d) -> std::optional<float> {
+        if (fits (boxAt (anchor, d)))
+            return d;
+        float lowered = d, raised = d;
+        for (int i = 0; i < labels.size(); ++i)
+        {
+            if (const auto* label = coveredLabel (boxAt (anchor, lowered)))
+                lowered = anchor.getY() - std::ceil (label->getBottom()) - boxHeight;
+            if (const auto* label = coveredLabel (boxAt (anchor, raised)))
+                raised = anchor.getY() - std::floor (label->getY()) + 1.0f;
+        }
+        if (lowered >= 0.0f && fits (boxAt (anchor, lowered)))
+            return lowered;
+        if (fits (boxAt (anchor, raised)) && ! coversAControl (boxAt (anchor, raised)))
+            return raised;
+        if (const float inside = -(boxHeight + 2.0f); anchor.getHeight() >= 2.0f * boxHeight && fits (boxAt (anchor, inside)))
+            return inside;
+        return std::nullopt;
+    };
+
+    // Above the control; where nothing there fits, above its own title; failing both, the panel's distance.
+    float distance = getToolTipOffset (component);
+    juce::Point<float> offset;
+    if (const auto above = distanceAbove (control, distance))
+    {
+        distance = *above;
+    }
+    else if (auto* element = dynamic_cast<OBBackgroundElement*> (component))
+    {
+        const juce::Rectangle<float> area (2.0f * component->getX(), 2.0f * component->getY(), 2.0f * component->getWidth(), 2.0f * component->getHeight());
+        const auto title = element->getLabelBounds (area, 2.0f * control.getPosition()).transformedBy (juce::AffineTransform::scale (0.5f));
+        if (const auto aboveTitle = title.isEmpty() ? std::nullopt : distanceAbove (title, 2.0f))
+        {
+            offset = title.getCentre() - control.getCentre();
+            distance = *aboveTitle + control.getY() - title.getY() + offset.y;
+        }
+    }
+
+    tooltip->present (component, width, 15, OBPlacement::above, distance, offset, juce::Justification::centred);
+}
+
+juce::Array<juce::Rectangle<float>> DrapelEditor::labelAreas()
+{
+    juce::Array<juce::Rectangle<float>> areas;
+    if (const auto title = titleImageArea (mainSize.x, mainSize.y); ! title.isEmpty())
+        areas.add (title);
+
+    // Each element's labels as the composed background draws them: at double size, from its place in the area.
+    std::function<void (juce::Component&, juce::Point<float>)> visit = [&] (juce::Component& parent, juce::Point<float> origin) {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+            const auto at = origin + child->getPosition().toFloat();
+            if (auto* element = dynamic_cast<OBBackgroundElement*> (child))
+            {
+                const juce::Rectangle<float> area (2.0f * child->getX(), 2.0f * child->getY(), 2.0f * child->getWidth(), 2.0f * child->getHeight());
+                if (const auto label = element->getLabelBounds (area, 2.0f * at); ! label.isEmpty())
+                    areas.add (label.transformedBy (juce::AffineTransform::scale (0.5f)));
+            }
+            visit (*child, at);
+        }
+    };
+    visit (mainComponent, {});
+    return areas;
 }
 
 std::unique_ptr<DrapelTooltip> DrapelEditor::createAndInitTooltip()

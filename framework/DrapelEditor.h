@@ -63,7 +63,13 @@ public:
     /** The gap between a control and its tooltip. */
     virtual float getToolTipOffset (OBParameterComponent* component);
 
+    /** Shows the value tooltip above a control, at the panel's gap, raised clear of any label it would cover
+        (see labelAreas) while it stays inside the main area. */
     virtual void presentTooltip (OBParameterComponent* component, int index);
+
+    /** Everything written on the main area besides the controls, in its pixels: each control's title and
+        decoration, and the window's title. */
+    juce::Array<juce::Rectangle<float>> labelAreas();
     virtual std::unique_ptr<DrapelTooltip> createAndInitTooltip();
     virtual PMRevealButton::Settings getPresetManagerButtonSettings();
     virtual juce::uint32 getBackgroundColour() { return 0xff202020; }
@@ -151,6 +157,9 @@ protected:
     bool presetBackgroundEnabled = false;
 
 private:
+    /** Where the window's title image lies in a main area of this size (empty when it is not shown). */
+    juce::Rectangle<float> titleImageArea (float width, float height) const;
+
     /** The host parameter of an index, or null for −1 and anything outside the processor's parameters. */
     juce::AudioProcessorParameter* parameterAt (int index) const;
 
@@ -166,6 +175,14 @@ private:
     void beginGesture (int index);
     void endGesture (int index);
     std::vector<Gesture> gestures;
+
+    // The value tooltip: which control it shows, when it last showed a new value, and when it fades (0: not
+    // until a gesture ends). Whatever the edit (a drag, the wheel, a double click), it fades once the edit
+    // has ended and it has shown the last value for the wheel's pause.
+    OBParameterComponent* tooltipOwner = nullptr;
+    juce::uint32 tooltipChangedAt = 0, tooltipFadesAt = 0;
+    void showTooltipFor (OBParameterComponent* component, int index);
+    void fadeTooltipAfterPause();
 
     // The parameter values the controls were last refreshed from.
     std::vector<float> seenValues;

@@ -39,17 +39,19 @@ const OrvelAudioProcessorEditor::Place OrvelAudioProcessorEditor::defaultLayout[
     { 996,  124,  13, 135, keep, keep,                   none,          true },  // meters
 };
 
+// Three places keep their distance from a neighbour: the EQ title from MID's ring, AIR from the divider, the
+// meters from the preset plate.
 const OrvelAudioProcessorEditor::Place OrvelAudioProcessorEditor::smallLayout[numControls] = {
-    {   1,    1, 174, 174, keep, keep,                   none,          true },
-    { 177,  136, 118,  32, keep, OBPlacement::right,     none,          true },
-    { 184,    1,  32, 118, keep, keep,                   none,          true },
-    { 234,   37, 160,  67, keep, keep,                   none,          false },
-    { 234,   56,   0,   0, 1,    keep,                   none,          true },
-    { 290,   56,   0,   0, 1,    keep,                   none,          true },
-    { 346,   56,   0,   0, 1,    keep,                   none,          true },
-    { 408,   82,   0,   0, keep, keep,                   none,          true },
-    { 472,   66,   0,   0, 2,    keep,                   none,          true },
-    { 552,   36,  13, 135, keep, keep,                   none,          true },
+    {   1,    1, 174, 174, keep, keep,                   none,          true },  // wobble
+    { 177,  136, 118,  32, keep, OBPlacement::right,     none,          true },  // phase
+    { 184,    1,  32, 118, keep, keep,                   none,          true },  // decay
+    { 234,   34, 160,  67, keep, keep,                   none,          false }, // eq
+    { 234,   56,   0,   0, 1,    keep,                   none,          true },  // low
+    { 290,   56,   0,   0, 1,    keep,                   none,          true },  // mid
+    { 346,   56,   0,   0, 1,    keep,                   none,          true },  // high
+    { 411,   82,   0,   0, keep, keep,                   none,          true },  // air
+    { 472,   66,   0,   0, 2,    keep,                   none,          true },  // volume
+    { 552,   39,  13, 135, keep, keep,                   none,          true },  // meters
 };
 // clang-format on
 
@@ -132,6 +134,13 @@ juce::Component& OrvelAudioProcessorEditor::control (Control c)
 {
     juce::Component* all[numControls] = { &wobblePad, &phaseSlider, &decaySlider, &eqPlate, &lowKnob, &midKnob, &highKnob, &airKnob, &volumeKnob, &meters };
     return *all[c];
+}
+
+OBParameterComponent* OrvelAudioProcessorEditor::controlFor (int parameterIndex)
+{
+    OBParameterComponent* byParameter[NumParameters] = { &volumeKnob,  &wobblePad, &wobblePad, &phaseSlider, &decaySlider,
+                                                         &airKnob,     &lowKnob,   &midKnob,   &highKnob };
+    return juce::isPositiveAndBelow (parameterIndex, NumParameters) ? byParameter[parameterIndex] : nullptr;
 }
 
 void OrvelAudioProcessorEditor::applyLayout (const Place (&layout)[numControls])

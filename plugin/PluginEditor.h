@@ -57,6 +57,9 @@ public:
     /** The component of a control. */
     juce::Component& control (Control c);
 
+    /** The control that edits a parameter (the pad for both of its axes; null outside the parameters). */
+    OBParameterComponent* controlFor (int parameterIndex);
+
     DrapelXYPad wobblePad;
     DrapelSlider phaseSlider;
     DrapelSlider decaySlider;

@@ -20,6 +20,9 @@ public:
     /** The element's title, when shown. */
     void drawTitle (juce::Graphics& g, const juce::Rectangle<float>& area, const juce::Point<float>& offset) override;
 
+    /** The title when shown. */
+    juce::Rectangle<float> getLabelBounds (const juce::Rectangle<float>& area, const juce::Point<float>& offset) override;
+
     juce::uint32 centreColour = 0;
     OBNinePiece pieces;
     float cornerWidth = 0.0f, cornerHeight = 0.0f;
@@ -33,6 +36,13 @@ class EQPlate : public DrapelPlate
 public:
     void drawForeground (juce::Graphics& g, const juce::Rectangle<float>& area, const juce::Point<float>& offset) override;
 
+    /** The title and, when shown, the lines. */
+    juce::Rectangle<float> getLabelBounds (const juce::Rectangle<float>& area, const juce::Point<float>& offset) override;
+
     juce::Image linesImage;
     bool showLines = true;
+
+private:
+    /** Where the lines image lies (empty when it is not drawn). */
+    juce::Rectangle<float> linesBounds (const juce::Rectangle<float>& area, const juce::Point<float>& offset);
 };

@@ -6,51 +6,18 @@ DrapelXYPad::DrapelXYPad()
     paramId = -2;
 }
 
-void DrapelXYPad::mouseEnter (const juce::MouseEvent&)
+int DrapelXYPad::parameterIds (int (&ids)[2]) const
 {
-    if (callback != nullptr)
-    {
-        callback->paramHoverStart (this, paramIdX);
-        callback->paramHoverStart (this, paramIdY);
-    }
-    repaint();
+    ids[0] = paramIdX;
+    ids[1] = paramIdY;
+    return 2;
 }
 
-void DrapelXYPad::mouseExit (const juce::MouseEvent&)
+void DrapelXYPad::dragBy (juce::Point<int> delta, bool fine)
 {
-    if (callback != nullptr)
-    {
-        callback->paramHoverEnd (this, paramIdX);
-        callback->paramHoverEnd (this, paramIdY);
-    }
-    repaint();
-}
-
-void DrapelXYPad::mouseDown (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    dragging = true;
-    lastMouseX = e.getPosition().x;
-    lastMouseY = e.getPosition().y;
-    if (callback != nullptr)
-    {
-        callback->paramStartChange (this, paramIdX);
-        callback->paramStartChange (this, paramIdY);
-    }
-}
-
-void DrapelXYPad::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! isEnabled())
-        return;
-
-    const float fine = e.mods.isAltDown() ? 0.1f : 1.0f;
-    const float dx = static_cast<float> (e.getPosition().x - lastMouseX) * fine;
-    const float dy = static_cast<float> (e.getPosition().y - lastMouseY) * fine;
-    lastMouseX = e.getPosition().x;
-    lastMouseY = e.getPosition().y;
+    const float scale = fine ? 0.1f : 1.0f;
+    const float dx = static_cast<float> (delta.x) * scale;
+    const float dy = static_cast<float> (delta.y) * scale;
 
     valueY = valueY - dy / static_cast<float> (getHeight());
     valueX = juce::jlimit (0.0f, 1.0f, valueX + dx / static_cast<float> (getWidth()));
@@ -61,19 +28,6 @@ void DrapelXYPad::mouseDrag (const juce::MouseEvent& e)
         callback->valueChanged (this, paramIdY, valueY);
     }
     repaint();
-}
-
-void DrapelXYPad::mouseUp (const juce::MouseEvent&)
-{
-    if (! isEnabled())
-        return;
-
-    dragging = false;
-    if (callback != nullptr)
-    {
-        callback->paramEndChange (this, paramIdX);
-        callback->paramEndChange (this, paramIdY);
-    }
 }
 
 void DrapelXYPad::resized()
@@ -147,8 +101,10 @@ void DrapelXYPad::drawForeground (juce::Graphics& g, const juce::Rectangle<float
 
     g.setFont (labelProperties.font);
     g.setColour (juce::Colour (labelProperties.textColour));
-    g.drawText (labelX, juce::Rectangle<float> (area.getX(), area.getY() + 16.0f, juce::jmax (area.getWidth(), 0.0f), juce::jmax (area.getHeight() - 32.0f, 0.0f)),
-                juce::Justification (20), true);
+    // The X label sits in the bottom-right corner, as far from the right edge as the Y label from the left:
+    // centred, it lay beside the handle at the slow speeds a player uses most.
+    g.drawText (labelX, juce::Rectangle<float> (area.getX(), area.getY() + 16.0f, juce::jmax (area.getWidth() - 18.0f, 0.0f), juce::jmax (area.getHeight() - 32.0f, 0.0f)),
+                juce::Justification::bottomRight, true);
 
     // The Y label reads upwards along the left edge.
     juce::GlyphArrangement glyphs;

@@ -5,18 +5,14 @@
 #include "DrapelPlate.h"
 #include "OBParameterComponent.h"
 
-/** Two parameters on one pad. Its own index is −2; every report names the axis's parameter, X before Y. Its
-    background layer holds a plate and the two axis labels. */
+/** Two parameters on one pad. Its own index is −2; every report names the axis's parameter, X before Y. A
+    double click sets both to their defaults; the wheel leaves the pad alone. Its background layer holds a
+    plate and the two axis labels. */
 class DrapelXYPad : public OBParameterComponent, public OBBackgroundElement
 {
 public:
     DrapelXYPad();
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -34,12 +30,17 @@ public:
     juce::Point<float> getHandlePosition() const;
 
     OBLabelProperties labelProperties;
-    int lastMouseX = 0, lastMouseY = 0;
-    bool dragging = false;
     int paramIdX = -1, paramIdY = -1;
     float valueX = 0.0f, valueY = 0.0f;
     float handleWidth = 0.0f, handleHeight = 0.0f;
     juce::Image activeImage, defaultImage;
     juce::String labelX, labelY;
     DrapelPlate plate;
+
+protected:
+    /** Both axes, X first. */
+    int parameterIds (int (&ids)[2]) const override;
+
+    /** Right raises X and up raises Y, each by the pixels over the pad's size, a tenth of that when fine. */
+    void dragBy (juce::Point<int> delta, bool fine) override;
 };

@@ -70,6 +70,21 @@ juce::Rectangle<float> OBBackgroundElement::getTitleBounds (const juce::Rectangl
     return { x + label.titleOffset.x, y + label.titleOffset.y, tw, th };
 }
 
+juce::Rectangle<float> OBBackgroundElement::getLabelBounds (const juce::Rectangle<float>& area, const juce::Point<float>& offset)
+{
+    const auto box = getTitleBounds (area, offset);
+    if (box.isEmpty())
+        return {};
+
+    // The glyphs laid out as drawText lays them out, measured by their outlines.
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (label.font, title, 0.0f, 0.0f, box.getWidth(), true);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(), justificationFor (label.placement));
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds();
+}
+
 void OBBackgroundElement::drawTitle (juce::Graphics& g, const juce::Rectangle<float>& area, const juce::Point<float>& offset)
 {
     if (title.isEmpty())

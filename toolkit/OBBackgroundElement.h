@@ -31,6 +31,10 @@ public:
     /** The title's box (empty without a title). */
     virtual juce::Rectangle<float> getTitleBounds (const juce::Rectangle<float>& area, const juce::Point<float>& offset);
 
+    /** Everything this element writes on the panel besides its control: the ink of its title as drawn, and any
+        decoration that belongs to it (empty when nothing is drawn). Tooltips keep clear of it. */
+    virtual juce::Rectangle<float> getLabelBounds (const juce::Rectangle<float>& area, const juce::Point<float>& offset);
+
     /** Sets the background image, then the title and every field of the label. */
     virtual void initBackgroundDrawing (const juce::Image& image, const juce::String& newTitle, const OBLabelProperties& newLabel);
 

@@ -6,30 +6,12 @@
 
 OBImageKnob::OBImageKnob() : rotationRange (2.3561945f) {}
 
-void OBImageKnob::mouseEnter (const juce::MouseEvent&) { announceHover (true); }
-void OBImageKnob::mouseExit (const juce::MouseEvent&) { announceHover (false); }
-void OBImageKnob::mouseDown (const juce::MouseEvent& e) { beginDrag (e, lastMouseX, lastMouseY); }
-void OBImageKnob::mouseUp (const juce::MouseEvent&) { endDrag(); }
-void OBImageKnob::mouseDoubleClick (const juce::MouseEvent&) { resetToDefault(); }
-
-void OBImageKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+void OBImageKnob::dragBy (juce::Point<int> delta, bool fine)
 {
-    stepByWheel (e, wheel);
-}
-
-void OBImageKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! acceptsInput())
-        return;
-
-    const int d = e.getPosition().y - lastMouseY;
-    float step = static_cast<float> (d) * 0.45f;
-    if (e.mods.isAltDown())
+    float step = static_cast<float> (delta.y) * 0.45f;
+    if (fine)
         step *= 0.1f;
-    lastMouseX = e.getPosition().x;
-    lastMouseY = e.getPosition().y;
     step /= static_cast<float> (juce::jmax (getHeight(), 60));
-
     moveTo (value - step);
 }
 

@@ -14,13 +14,6 @@ class OBImageKnob : public OBParameterComponent, public OBBackgroundElement
 public:
     OBImageKnob();
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
     void resized() override {}
 
@@ -37,8 +30,11 @@ public:
     virtual void drawGeneric (juce::Graphics& g, float a);
 
     juce::Image frontImage;
-    int lastMouseX = 0, lastMouseY = 0;
     float rotationRange;
+
+protected:
+    /** Up raises the value: 0.45 of the vertical pixels over max(height, 60), a tenth of that when fine. */
+    void dragBy (juce::Point<int> delta, bool fine) override;
 };
 
 /** The maker's knob, placed by its top-left corner at its display size (half its image's pixel size). */

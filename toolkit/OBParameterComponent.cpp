@@ -8,33 +8,99 @@ void OBParameterComponent::setValue (float v, bool repaintNow)
         repaint();
 }
 
-void OBParameterComponent::announceHover (bool entering)
+int OBParameterComponent::parameterIds (int (&ids)[2]) const
 {
+    ids[0] = paramId;
+    return 1;
+}
+
+void OBParameterComponent::mouseEnter (const juce::MouseEvent&)
+{
+    int ids[2];
+    const int count = parameterIds (ids);
     if (callback != nullptr)
-    {
-        if (entering)
-            callback->paramHoverStart (this, paramId);
-        else
-            callback->paramHoverEnd (this, paramId);
-    }
+        for (int i = 0; i < count; ++i)
+            callback->paramHoverStart (this, ids[i]);
     repaint();
 }
 
-void OBParameterComponent::beginDrag (const juce::MouseEvent& e, int& lastX, int& lastY)
+void OBParameterComponent::mouseExit (const juce::MouseEvent&)
+{
+    int ids[2];
+    const int count = parameterIds (ids);
+    if (callback != nullptr)
+        for (int i = 0; i < count; ++i)
+            callback->paramHoverEnd (this, ids[i]);
+    repaint();
+}
+
+void OBParameterComponent::mouseDown (const juce::MouseEvent& e)
 {
     if (! acceptsInput())
         return;
 
-    lastX = e.getPosition().x;
-    lastY = e.getPosition().y;
+    dragging = true;
+    lastMouseX = e.getPosition().x;
+    lastMouseY = e.getPosition().y;
+    int ids[2];
+    const int count = parameterIds (ids);
     if (callback != nullptr)
-        callback->paramStartChange (this, paramId);
+        for (int i = 0; i < count; ++i)
+            callback->paramStartChange (this, ids[i]);
 }
 
-void OBParameterComponent::endDrag()
+void OBParameterComponent::mouseDrag (const juce::MouseEvent& e)
 {
-    if (acceptsInput() && callback != nullptr)
-        callback->paramEndChange (this, paramId);
+    if (! acceptsInput())
+        return;
+
+    const juce::Point<int> delta (e.getPosition().x - lastMouseX, e.getPosition().y - lastMouseY);
+    lastMouseX = e.getPosition().x;
+    lastMouseY = e.getPosition().y;
+    dragBy (delta, e.mods.isAltDown());
+}
+
+void OBParameterComponent::mouseUp (const juce::MouseEvent&)
+{
+    if (! acceptsInput())
+        return;
+
+    dragging = false;
+    int ids[2];
+    const int count = parameterIds (ids);
+    if (callback != nullptr)
+        for (int i = 0; i < count; ++i)
+            callback->paramEndChange (this, ids[i]);
+    repaint();
+}
+
+void OBParameterComponent::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (! acceptsInput() || callback == nullptr)
+        return;
+
+    // Each parameter to its default as one whole gesture.
+    int ids[2];
+    const int count = parameterIds (ids);
+    for (int i = 0; i < count; ++i)
+    {
+        const float v = callback->defaultValueForParamId (ids[i]);
+        setValueForParamId (ids[i], v);
+        callback->paramStartChange (this, ids[i]);
+        callback->valueChanged (this, ids[i], v);
+        callback->paramEndChange (this, ids[i]);
+    }
+}
+
+void OBParameterComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // The wheel steps a control of one parameter by deltaY × 0.2 (× 0.02 with Alt), summed in double precision.
+    int ids[2];
+    if (! acceptsInput() || parameterIds (ids) != 1)
+        return;
+
+    const double factor = e.mods.isAltDown() ? 0.02 : 0.2;
+    moveTo (static_cast<float> (juce::jlimit (0.0, 1.0, static_cast<double> (value) + static_cast<double> (wheel.deltaY) * factor)));
 }
 
 void OBParameterComponent::moveTo (float v)
@@ -43,27 +109,6 @@ void OBParameterComponent::moveTo (float v)
     if (callback != nullptr)
         callback->valueChanged (this, paramId, value);
     repaint();
-}
-
-void OBParameterComponent::resetToDefault()
-{
-    if (! acceptsInput() || callback == nullptr)
-        return;
-
-    value = callback->defaultValueForParamId (paramId);
-    callback->paramStartChange (this, paramId);
-    callback->valueChanged (this, paramId, value);
-    callback->paramEndChange (this, paramId);
-    repaint();
-}
-
-void OBParameterComponent::stepByWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    if (! acceptsInput())
-        return;
-
-    const double factor = e.mods.isAltDown() ? 0.02 : 0.2;
-    moveTo (static_cast<float> (juce::jlimit (0.0, 1.0, static_cast<double> (value) + static_cast<double> (wheel.deltaY) * factor)));
 }
 
 bool OBParameterComponent::refresh (bool notify)

@@ -36,29 +36,33 @@ public:
         a parameter control are not visited. */
     static void RefreshAllParameters (juce::Component* root);
 
+    // The mouse, the same for every control: the pointer's hover, a drag as one gesture per parameter, a
+    // double click to the defaults and (on a control of one parameter) the wheel. Each skips the delegate when
+    // none is set, and only the hover reaches a control that refuses input.
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    int lastMouseX = 0, lastMouseY = 0;
+    /** Whether a press is being dragged. */
+    bool dragging = false;
+
 protected:
+    /** The parameters this control edits, in the order it reports them: its own index, by default. */
+    virtual int parameterIds (int (&ids)[2]) const;
+
+    /** One step of a drag: the pointer moved by delta since the last step (fine: Alt is held). */
+    virtual void dragBy (juce::Point<int> delta, bool fine) = 0;
+
     /** Whether input reaches the control: it and all its ancestors are enabled. */
     bool acceptsInput() const { return isEnabled(); }
 
-    // The mouse handling every single-parameter control shares. Each skips the delegate when none is set.
-
-    /** Reports the pointer entering (or leaving) the control, then repaints. */
-    void announceHover (bool entering);
-
-    /** A drag begins: remembers the press position, then starts a gesture; nothing when input is refused. */
-    void beginDrag (const juce::MouseEvent& e, int& lastX, int& lastY);
-
-    /** Ends the gesture a press began; nothing when input is refused. */
-    void endDrag();
-
     /** Stores v (clamped to 0..1), reports it and repaints. */
     void moveTo (float v);
-
-    /** A double click: the delegate's default as one whole gesture; nothing without a delegate. */
-    void resetToDefault();
-
-    /** The wheel adds deltaY × 0.2 (× 0.02 with Alt), summed in double precision; no gesture. */
-    void stepByWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
 
     OBParameterDelegate* callback = nullptr;
     float value = 0.0f;

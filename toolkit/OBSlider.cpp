@@ -9,30 +9,14 @@ OBSlider::OBSlider()
     value = 0.5f;
 }
 
-void OBSlider::mouseEnter (const juce::MouseEvent&) { announceHover (true); }
-void OBSlider::mouseExit (const juce::MouseEvent&) { announceHover (false); }
-void OBSlider::mouseDown (const juce::MouseEvent& e) { beginDrag (e, lastMouseX, lastMouseY); }
-void OBSlider::mouseUp (const juce::MouseEvent&) { endDrag(); }
-void OBSlider::mouseDoubleClick (const juce::MouseEvent&) { resetToDefault(); }
-
-void OBSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+void OBSlider::dragBy (juce::Point<int> delta, bool fine)
 {
-    stepByWheel (e, wheel);
-}
-
-void OBSlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! acceptsInput())
-        return;
-
-    const float fine = e.mods.isAltDown() ? 0.1f : 1.0f;
+    const float scale = fine ? 0.1f : 1.0f;
     float next = value;
     if (horizontal)
-        next += static_cast<float> (e.getPosition().x - lastMouseX) * fine / static_cast<float> (juce::jmax (getWidth(), 60));
+        next += static_cast<float> (delta.x) * scale / static_cast<float> (juce::jmax (getWidth(), 60));
     else
-        next -= static_cast<float> (e.getPosition().y - lastMouseY) * fine / static_cast<float> (juce::jmax (getHeight(), 60));
-    lastMouseX = e.getPosition().x;
-    lastMouseY = e.getPosition().y;
+        next -= static_cast<float> (delta.y) * scale / static_cast<float> (juce::jmax (getHeight(), 60));
     moveTo (next);
 }
 

@@ -14,13 +14,6 @@ class OBSlider : public OBParameterComponent, public OBBackgroundElement
 public:
     OBSlider();
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
 
     using OBParameterComponent::setValue;
@@ -33,11 +26,14 @@ public:
     /** Where the handle's top-left corner is at the current value. */
     juce::Point<float> getHandlePosition() const;
 
-    int lastMouseX = 0, lastMouseY = 0;
     juce::Image handleImage;
     bool horizontal = false;
     float handleHeight = 0.0f, handleWidth = 0.0f;
     float trackThickness = 2.0f;
+
+protected:
+    /** One pixel along the fader moves the value by 1 / max(length, 60), a tenth of that when fine. */
+    void dragBy (juce::Point<int> delta, bool fine) override;
 };
 
 /** The maker's fader: a 14 × 42 (horizontal) or 38 × 18 (vertical) image handle on a grey track. */

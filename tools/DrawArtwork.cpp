@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // orvel-draw-artwork: draws every picture of Orvel's window with juce::Graphics at double resolution and
 // writes them as PNG files: the asset archive's images (knobs, faders, LEDs, panels, tooltip, XY pad handles,
-// preset arrows, backdrop, title, logo) and the preset browser's built-in pictures, plus a contact sheet
-// showing all of them at their drawn size.
+// preset arrows, backdrop, title, logo) and the preset browser's built-in pictures with the enumeration that
+// names them, plus a contact sheet showing all of them at their drawn size.
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,6 +41,7 @@ namespace
     };
 
     std::vector<Artwork> archive, browser;
+    std::vector<std::pair<juce::String, int>> browserNames; // by name, the number of each browser picture
 
     //==============================================================================
     // Knobs. Angles are measured clockwise from the top; the value range spans −135° … +135°.
@@ -488,36 +489,54 @@ namespace
         archive.push_back ({ "orvel/eq_lines.png", eqLines() });
         archive.push_back ({ "orband.png", logo() });
 
-        // The preset browser's built-in pictures, by their symbols.
+        // The preset browser's built-in pictures: each drawn as file "tempN.png" and named in the enumeration
+        // this tool writes beside them (BrowserPicture.h), which the browser's code uses.
         const Colour green (0xff2e9e4f), blue (0xff2f6fb3), red (0xffc0392b), olive (0xff8a8a2e), charcoal (0xff3c3c3c);
-        auto add = [] (const char* name, Image image) { browser.push_back ({ juce::String (name) + ".png", std::move (image) }); };
-        add ("temp10", browserButton (144, 48, charcoal, "Save as...", ButtonState::normal, Icon::plus));
-        add ("temp3", browserButton (144, 48, charcoal, "Save as...", ButtonState::pressed, Icon::plus));
-        add ("temp34", browserButton (106, 48, charcoal, "Save", ButtonState::normal, Icon::tick));
-        add ("temp18", browserButton (106, 48, charcoal, "Save", ButtonState::pressed, Icon::tick));
-        add ("temp5", browserButton (106, 48, charcoal, "Save", ButtonState::disabled, Icon::tick));
-        add ("temp2", browserButton (120, 48, blue, "Load...", ButtonState::normal));
-        add ("temp11", browserButton (120, 48, blue, "Load...", ButtonState::pressed));
-        add ("temp7", browserButton (136, 48, red, "Export...", ButtonState::normal));
-        add ("temp17", browserButton (136, 48, red, "Export...", ButtonState::pressed));
-        add ("temp13", binIcon (false));
-        add ("temp27", binIcon (true));
-        add ("temp19", caption (82, 14, "CATEGORY"));
-        add ("temp28", caption (60, 14, "PRESET"));
-        add ("temp9", caption (106, 14, "PRESET NAME"));
-        const char* pieces[3][3] = { { "temp4", "temp15", "temp8" }, { "temp22", "temp20", "temp25" }, { "temp21", "temp23", "temp24" } };
+        auto add = [] (int symbol, const char* name, Image image) {
+            browser.push_back ({ "temp" + juce::String (symbol) + ".png", std::move (image) });
+            browserNames.push_back ({ name, symbol });
+        };
+        add (10, "saveAsButton", browserButton (144, 48, charcoal, "Save as...", ButtonState::normal, Icon::plus));
+        add (3, "saveAsButtonPressed", browserButton (144, 48, charcoal, "Save as...", ButtonState::pressed, Icon::plus));
+        add (34, "saveButton", browserButton (106, 48, charcoal, "Save", ButtonState::normal, Icon::tick));
+        add (18, "saveButtonPressed", browserButton (106, 48, charcoal, "Save", ButtonState::pressed, Icon::tick));
+        add (5, "saveButtonDisabled", browserButton (106, 48, charcoal, "Save", ButtonState::disabled, Icon::tick));
+        add (2, "loadButton", browserButton (120, 48, blue, "Load...", ButtonState::normal));
+        add (11, "loadButtonPressed", browserButton (120, 48, blue, "Load...", ButtonState::pressed));
+        add (7, "exportButton", browserButton (136, 48, red, "Export...", ButtonState::normal));
+        add (17, "exportButtonPressed", browserButton (136, 48, red, "Export...", ButtonState::pressed));
+        add (13, "removeIcon", binIcon (false));
+        add (27, "removeIconPressed", binIcon (true));
+        add (19, "categoryCaption", caption (82, 14, "CATEGORY"));
+        add (28, "presetCaption", caption (60, 14, "PRESET"));
+        add (9, "presetNameCaption", caption (106, 14, "PRESET NAME"));
+        const std::pair<int, const char*> pieces[3][3] = { { { 4, "frameTopLeft" }, { 15, "frameTop" }, { 8, "frameTopRight" } },
+                                                           { { 22, "frameLeft" }, { 20, "frameCentre" }, { 25, "frameRight" } },
+                                                           { { 21, "frameBottomLeft" }, { 23, "frameBottom" }, { 24, "frameBottomRight" } } };
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col)
-                add (pieces[row][col], framePiece (col, row));
-        add ("temp1", browserButton (96, 48, green, "Delete", ButtonState::normal));
-        add ("temp32", browserButton (96, 48, green, "Delete", ButtonState::pressed));
-        add ("temp14", browserButton (96, 48, red, "Cancel", ButtonState::normal));
-        add ("temp6", browserButton (96, 48, red, "Cancel", ButtonState::pressed));
-        add ("temp31", browserButton (112, 48, green, "Save", ButtonState::normal));
-        add ("temp29", browserButton (112, 48, green, "Save", ButtonState::pressed));
-        add ("temp16", browserButton (112, 48, green, "Save", ButtonState::disabled));
-        add ("temp33", browserButton (112, 48, olive, "Overwrite", ButtonState::normal));
-        add ("temp30", browserButton (112, 48, olive, "Overwrite", ButtonState::pressed));
+                add (pieces[row][col].first, pieces[row][col].second, framePiece (col, row));
+        add (1, "deleteButton", browserButton (96, 48, green, "Delete", ButtonState::normal));
+        add (32, "deleteButtonPressed", browserButton (96, 48, green, "Delete", ButtonState::pressed));
+        add (14, "cancelButton", browserButton (96, 48, red, "Cancel", ButtonState::normal));
+        add (6, "cancelButtonPressed", browserButton (96, 48, red, "Cancel", ButtonState::pressed));
+        add (31, "dialogSaveButton", browserButton (112, 48, green, "Save", ButtonState::normal));
+        add (29, "dialogSaveButtonPressed", browserButton (112, 48, green, "Save", ButtonState::pressed));
+        add (16, "dialogSaveButtonDisabled", browserButton (112, 48, green, "Save", ButtonState::disabled));
+        add (33, "overwriteButton", browserButton (112, 48, olive, "Overwrite", ButtonState::normal));
+        add (30, "overwriteButtonPressed", browserButton (112, 48, olive, "Overwrite", ButtonState::pressed));
+    }
+
+    /** The browser pictures' names as a C++ enumeration, each equal to its file's number. */
+    juce::String browserEnumeration()
+    {
+        juce::String text = "// Generated by orvel-draw-artwork from the pictures it draws; do not edit.\n"
+                            "#pragma once\n\n"
+                            "/** The preset browser's built-in pictures; each value is N of its file \"tempN.png\". */\n"
+                            "enum class BrowserPicture : int\n{\n    none = 0,\n";
+        for (const auto& [name, symbol] : browserNames)
+            text << "    " << name << " = " << symbol << ",\n";
+        return text + "};\n";
     }
 
     bool writePng (const Image& image, const juce::File& file)
@@ -610,6 +629,10 @@ int main (int argc, char** argv)
     for (const auto& b : browser)
         if (! writePng (b.image, browserFolder.getChildFile (b.name)))
             return 1;
+    // Rewritten only when it changes, so the browser's code is not rebuilt for nothing.
+    const auto enumeration = browserFolder.getChildFile ("BrowserPicture.h");
+    if (enumeration.loadFileAsString() != browserEnumeration() && ! enumeration.replaceWithText (browserEnumeration()))
+        return 1;
 
     if (argc > 4 && ! writePng (contactSheet(), juce::File::getCurrentWorkingDirectory().getChildFile (argv[4])))
         return 1;

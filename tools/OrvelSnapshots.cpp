@@ -335,6 +335,25 @@ namespace
                 contrast.add ("logo \"ORBANDALE\"", doubled, { 1710, 642, 200, 24 });
             }
 
+            // Every control's value tooltip where a drag shows it, gathered into one picture.
+            {
+                auto gathered = doubled.createCopy();
+                auto& tip = *editor.getTooltip();
+                for (int index = 0; index < NumParameters; ++index)
+                    if (auto* control = editor.controlFor (index); control != nullptr && index != WobbleAmplitude)
+                    {
+                        editor.presentTooltip (control, index);
+                        tip.text = editor.getStringValue (index);
+                        tip.stopTimer();
+                        tip.setAlpha (1.0f);
+                        const auto area = editor.getLocalArea (tip.getParentComponent(), tip.getBounds()) * 2;
+                        juce::Graphics g (gathered);
+                        g.drawImage (snapshot (editor, 2.0f).getClippedImage (area), area.toFloat());
+                    }
+                tip.setAlpha (0.0f);
+                ok &= writePng (gathered, out.getChildFile (base + "-tooltips@2x.png"));
+            }
+
             view.revealButtonClicked();
             ok &= writePng (snapshot (editor, 1.0f), out.getChildFile (base + "-browser.png"));
             ok &= writePng (snapshot (editor, 2.0f), out.getChildFile (base + "-browser@2x.png"));

@@ -37,10 +37,12 @@ namespace BrowserAssets
         }
     } // namespace
 
-    juce::Image picture (int symbol)
+    juce::Image picture (BrowserPicture which)
     {
+        if (which == BrowserPicture::none)
+            return {};
         int size = 0;
-        const auto name = "temp" + juce::String (symbol) + ".png";
+        const auto name = "temp" + juce::String (static_cast<int> (which)) + ".png";
         const auto* data = OrvelBrowserAssets::find (name.toRawUTF8(), size);
         return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
     }

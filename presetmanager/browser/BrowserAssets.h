@@ -2,12 +2,14 @@
 // The preset browser's built-in pictures and its two Overpass faces, compiled into the plug-in.
 #pragma once
 
+#include "BrowserPicture.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace BrowserAssets
 {
-    /** Picture tempN (drawn at half its pixel size), or the null image for a symbol without a picture. */
-    juce::Image picture (int symbol);
+    /** A picture (drawn at half its pixel size), or the null image for none. */
+    juce::Image picture (BrowserPicture which);
 
     /** Overpass Regular (temp12) and SemiBold (temp26), each made once per process. */
     juce::Typeface::Ptr regularFace();

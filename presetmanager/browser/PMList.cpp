@@ -83,7 +83,7 @@ void PMList::addItem (juce::String itemText, int itemValue, bool itemRemovable, 
     item->delegate = this;
     if (itemRemovable)
     {
-        item->removeButton.setPictures (13, 27, 13, 18.0f, 18.0f);
+        item->removeButton.setPictures (BrowserPicture::removeIcon, BrowserPicture::removeIconPressed, BrowserPicture::removeIcon, 18.0f, 18.0f);
         item->removeButton.delegate = item;
         item->addAndMakeVisible (item->removeButton);
     }

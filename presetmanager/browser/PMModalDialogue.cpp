@@ -10,8 +10,8 @@ PMModalDialogue::PMModalDialogue (juce::Component* parentToShowIn, Delegate* rec
     titleLabel.setJustificationType (juce::Justification::centred);
     messageLabel.setFont (font.withHeight (16.0f));
     messageLabel.setJustificationType (juce::Justification::centred);
-    deleteButton.setPictures (1, 32, 1, 48.0f, 24.0f);
-    cancelButton.setPictures (14, 6, 14, 48.0f, 24.0f);
+    deleteButton.setPictures (BrowserPicture::deleteButton, BrowserPicture::deleteButtonPressed, BrowserPicture::deleteButton, 48.0f, 24.0f);
+    cancelButton.setPictures (BrowserPicture::cancelButton, BrowserPicture::cancelButtonPressed, BrowserPicture::cancelButton, 48.0f, 24.0f);
     for (auto* b : { &deleteButton, &cancelButton })
         b->delegate = this;
     for (auto* c : { (juce::Component*) &titleLabel, (juce::Component*) &messageLabel, (juce::Component*) &deleteButton, (juce::Component*) &cancelButton })
@@ -22,9 +22,9 @@ void PMModalDialogue::ask (Question question, const juce::String& heading, const
 {
     dialogId = question;
     if (question == replaceQuestion)
-        deleteButton.setPictures (33, 30, 33, 56.0f, 24.0f);
+        deleteButton.setPictures (BrowserPicture::overwriteButton, BrowserPicture::overwriteButtonPressed, BrowserPicture::overwriteButton, 56.0f, 24.0f);
     else
-        deleteButton.setPictures (1, 32, 1, 48.0f, 24.0f);
+        deleteButton.setPictures (BrowserPicture::deleteButton, BrowserPicture::deleteButtonPressed, BrowserPicture::deleteButton, 48.0f, 24.0f);
     titleLabel.setText (heading, juce::dontSendNotification);
     messageLabel.setText (message, juce::dontSendNotification);
     if (parent != nullptr)

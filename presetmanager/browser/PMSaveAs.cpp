@@ -17,12 +17,12 @@ PMTextInput::PMTextInput() : juce::TextEditor ({}, 0)
     setColour (shadowColourId, juce::Colour (0x00000000));
 }
 
-PMSaveAs::PMSaveAs (Delegate* receiver) : captionImage (BrowserAssets::picture (9)), delegate (receiver)
+PMSaveAs::PMSaveAs (Delegate* receiver) : captionImage (BrowserAssets::picture (BrowserPicture::presetNameCaption)), delegate (receiver)
 {
     textInput.addListener (this);
-    cancelButton.setPictures (14, 6, 0, 48.0f, 24.0f);
-    saveButton.setPictures (31, 29, 16, 56.0f, 24.0f);
-    overwriteButton.setPictures (33, 30, 33, 56.0f, 24.0f);
+    cancelButton.setPictures (BrowserPicture::cancelButton, BrowserPicture::cancelButtonPressed, BrowserPicture::none, 48.0f, 24.0f);
+    saveButton.setPictures (BrowserPicture::dialogSaveButton, BrowserPicture::dialogSaveButtonPressed, BrowserPicture::dialogSaveButtonDisabled, 56.0f, 24.0f);
+    overwriteButton.setPictures (BrowserPicture::overwriteButton, BrowserPicture::overwriteButtonPressed, BrowserPicture::overwriteButton, 56.0f, 24.0f);
     for (auto* b : { &cancelButton, &saveButton, &overwriteButton })
     {
         b->delegate = this;

@@ -3,11 +3,11 @@
 
 #include "BrowserAssets.h"
 
-void PMSimpleButton::setPictures (int normal, int pressedPicture, int disabled, float width, float height)
+void PMSimpleButton::setPictures (BrowserPicture normal, BrowserPicture pressedPicture, BrowserPicture disabled, float width, float height)
 {
-    normalImage = normal > 0 ? BrowserAssets::picture (normal) : juce::Image();
-    pressedImage = pressedPicture > 0 ? BrowserAssets::picture (pressedPicture) : juce::Image();
-    disabledImage = disabled > 0 ? BrowserAssets::picture (disabled) : juce::Image();
+    normalImage = BrowserAssets::picture (normal);
+    pressedImage = BrowserAssets::picture (pressedPicture);
+    disabledImage = BrowserAssets::picture (disabled);
     imageSize = { width, height };
 }
 

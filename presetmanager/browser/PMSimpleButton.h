@@ -2,6 +2,8 @@
 // The browser's picture button: normal, pressed and disabled pictures drawn at a fixed size, or a caption.
 #pragma once
 
+#include "BrowserPicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A button that clicks when pressed and released inside; a disabled button ignores the mouse. */
@@ -15,8 +17,8 @@ public:
         virtual void buttonClick (PMSimpleButton* button) = 0;
     };
 
-    /** Sets the three pictures (from the built-in symbols, 0 for none) and the size they are drawn at. */
-    void setPictures (int normal, int pressedPicture, int disabled, float width, float height);
+    /** Sets the three pictures (BrowserPicture::none for none) and the size they are drawn at. */
+    void setPictures (BrowserPicture normal, BrowserPicture pressedPicture, BrowserPicture disabled, float width, float height);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;

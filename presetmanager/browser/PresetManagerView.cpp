@@ -29,10 +29,10 @@ PresetManagerView::PresetManagerView (PresetManagerModel* catalogue, juce::Compo
     revealButton.delegate = this;
     background.delegate = this;
 
-    panel.saveAsButton.setPictures (10, 3, 10, 72.0f, 24.0f);
-    panel.saveButton.setPictures (34, 18, 5, 53.0f, 24.0f);
-    panel.importButton.setPictures (2, 11, 2, 60.0f, 24.0f);
-    panel.exportButton.setPictures (7, 17, 7, 68.0f, 24.0f);
+    panel.saveAsButton.setPictures (BrowserPicture::saveAsButton, BrowserPicture::saveAsButtonPressed, BrowserPicture::saveAsButton, 72.0f, 24.0f);
+    panel.saveButton.setPictures (BrowserPicture::saveButton, BrowserPicture::saveButtonPressed, BrowserPicture::saveButtonDisabled, 53.0f, 24.0f);
+    panel.importButton.setPictures (BrowserPicture::loadButton, BrowserPicture::loadButtonPressed, BrowserPicture::loadButton, 60.0f, 24.0f);
+    panel.exportButton.setPictures (BrowserPicture::exportButton, BrowserPicture::exportButtonPressed, BrowserPicture::exportButton, 68.0f, 24.0f);
     panel.delegate = this;
     for (auto* b : { &panel.saveAsButton, &panel.saveButton, &panel.importButton, &panel.exportButton })
     {
@@ -50,9 +50,11 @@ PresetManagerView::PresetManagerView (PresetManagerModel* catalogue, juce::Compo
     addAndMakeVisible (categoryViewport);
     addAndMakeVisible (presetViewport);
 
-    categoryCaption = BrowserAssets::picture (19);
-    presetCaption = BrowserAssets::picture (28);
-    const int pieces[9] = { 4, 15, 8, 22, 20, 25, 21, 23, 24 };
+    categoryCaption = BrowserAssets::picture (BrowserPicture::categoryCaption);
+    presetCaption = BrowserAssets::picture (BrowserPicture::presetCaption);
+    const BrowserPicture pieces[9] = { BrowserPicture::frameTopLeft,    BrowserPicture::frameTop,    BrowserPicture::frameTopRight,
+                                       BrowserPicture::frameLeft,       BrowserPicture::frameCentre, BrowserPicture::frameRight,
+                                       BrowserPicture::frameBottomLeft, BrowserPicture::frameBottom, BrowserPicture::frameBottomRight };
     for (int i = 0; i < 9; ++i)
         frame[i] = BrowserAssets::picture (pieces[i]);
 

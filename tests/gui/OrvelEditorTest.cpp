@@ -12,6 +12,7 @@
 #include "TestDataFolders.h"
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace
@@ -212,7 +213,7 @@ TEST_F (EditorTest, TextsReachFourAndAHalfToOne)
     const auto image = render (*editor, 2.0f);
     const std::pair<const char*, juce::Rectangle<int>> texts[] = {
         { "ELECTRIC PIANO", { 300, 34, 260, 40 } }, { "ORBANDALE", { 1710, 642, 200, 24 } }, { "version", { 1928, 642, 104, 28 } },
-        { "EQ", { 1150, 260, 80, 40 } },           { "SPEED", { 240, 570, 140, 32 } },     { "VOLUME", { 1640, 520, 160, 36 } },
+        { "EQ", { 1150, 260, 80, 40 } },           { "SPEED", { 450, 570, 100, 36 } },     { "VOLUME", { 1640, 520, 160, 36 } },
     };
     for (const auto& [what, area] : texts)
         EXPECT_GE (OBContrast::measure (image, area).ratio, 4.5) << what;
@@ -303,9 +304,18 @@ TEST_F (EditorTest, HostGesturesStayBalanced)
     EXPECT_TRUE (host.balanced());
     EXPECT_FLOAT_EQ (value (MainVolume), Parameters[MainVolume].defaultValue);
 
-    // The pad's two axes, each with its own gesture.
+    // The pad's two axes, each with its own gesture; a double click sets both to their defaults.
     drag (editor->wobblePad, { 100, 100 }, { 120, 80 });
     EXPECT_TRUE (host.balanced());
+    EXPECT_NE (value (WobbleSpeed), Parameters[WobbleSpeed].defaultValue);
+    editor->wobblePad.mouseDoubleClick (mouseAt (editor->wobblePad, 120, 80, {}, 2));
+    EXPECT_TRUE (host.balanced());
+    EXPECT_FLOAT_EQ (value (WobbleSpeed), Parameters[WobbleSpeed].defaultValue);
+    EXPECT_FLOAT_EQ (value (WobbleAmplitude), Parameters[WobbleAmplitude].defaultValue);
+    // The wheel leaves the pad alone.
+    const auto padValues = values();
+    editor->wobblePad.mouseWheelMove (mouseAt (editor->wobblePad, 120, 80), wheel (0.2f));
+    EXPECT_EQ (values(), padValues);
 
     // Wheel steps form one gesture that ends once the wheel rests.
     host.events.clear();
@@ -333,6 +343,37 @@ TEST_F (EditorTest, HostGesturesStayBalanced)
     editor.reset();
     EXPECT_TRUE (host.balanced());
     processor.removeListener (&host);
+}
+
+// Every edit shows the value it made: a drag, the wheel and a double click alike, and the tooltip fades once the
+// edit has ended and the last value has shown for the wheel's pause.
+TEST_F (EditorTest, EveryEditShowsItsValueTooltip)
+{
+    auto& knob = editor->airKnob;
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        { "drag", [&] { drag (knob, { 20, 40 }, { 20, 30 }); } },
+        { "wheel", [&] { knob.mouseWheelMove (mouseAt (knob, 20, 20), wheel (0.05f)); } },
+        { "double click",
+          [&] {
+              knob.mouseDown (mouseAt (knob, 20, 20));
+              knob.mouseUp (mouseAt (knob, 20, 20));
+              knob.mouseDown (mouseAt (knob, 20, 20, {}, 2));
+              knob.mouseDoubleClick (mouseAt (knob, 20, 20, {}, 2));
+              knob.mouseUp (mouseAt (knob, 20, 20, {}, 2));
+          } },
+    };
+    auto& tip = *editor->getTooltip();
+    for (const auto& [what, edit] : edits)
+    {
+        edit();
+        editor->timerCallback();
+        EXPECT_TRUE (tip.showing) << what;
+        EXPECT_EQ (tip.text, editor->getStringValue (Air)) << what;
+        EXPECT_EQ (tip.getParentComponent(), &editor->getContent()) << what;
+        std::this_thread::sleep_for (std::chrono::milliseconds (OrvelAudioProcessorEditor::wheelGesturePause + 50));
+        editor->timerCallback();
+        EXPECT_FALSE (tip.showing) << what << " fades after the pause";
+    }
 }
 
 TEST_F (EditorTest, DelegateEdgesAndValueTexts)
@@ -374,13 +415,27 @@ TEST_F (EditorTest, DelegateEdgesAndValueTexts)
     EXPECT_EQ (editor->getTooltipString (WobbleSpeed, editor->wobblePad.valueX), "3.00 Hz, 50%");
     EXPECT_EQ (editor->getTooltipString (WobbleAmplitude, 0.5f), "3.00 Hz, 50%");
 
-    // Tooltip distances: −30 for the pad and the decay fader in the small window only.
-    editor->setSize (570, 177);
-    EXPECT_EQ (editor->getToolTipOffset (&editor->wobblePad), -30.0f);
-    EXPECT_EQ (editor->getToolTipOffset (&editor->decaySlider), -30.0f);
-    EXPECT_EQ (editor->getToolTipOffset (&editor->airKnob), 2.0f);
-    editor->setSize (1024, 335);
-    EXPECT_EQ (editor->getToolTipOffset (&editor->wobblePad), 2.0f);
+}
+
+// A value tooltip, in either layout, lies inside the main area and covers no label: no control's title, not the
+// EQ title or its bracket, not the window's title.
+TEST_F (EditorTest, TooltipsCoverNoLabel)
+{
+    for (const auto& size : { juce::Point<int> (1024, 335), juce::Point<int> (570, 177) })
+    {
+        editor->setSize (size.x, size.y);
+        const auto labels = editor->labelAreas();
+        ASSERT_EQ (labels.size(), size.x == 1024 ? 9 : 8) << "the window's title (in the default layout), the EQ plate's and every control's but the pad's";
+        for (int index = 0; index < NumParameters; ++index)
+        {
+            editor->presentTooltip (editor->controlFor (index), index);
+            const auto box = editor->getTooltip()->getBounds().toFloat();
+            const auto where = juce::String (size.x) + " wide, " + editor->getParamName (index);
+            EXPECT_TRUE (editor->getContent().getLocalBounds().toFloat().contains (box)) << where << ": " << box.toString();
+            for (const auto& label : labels)
+                EXPECT_FALSE (label.intersects (box)) << where << ": " << box.toString() << " covers " << label.toString();
+        }
+    }
 }
 
 TEST_F (EditorTest, MetersFallOneDecibelPerTick)

@@ -41,7 +41,7 @@ TEST (PMSimpleButtonTest, PressReleaseAndDisabledStates)
     Clicks clicks;
     PMSimpleButton button;
     button.delegate = &clicks;
-    button.setPictures (34, 18, 5, 53.0f, 24.0f);
+    button.setPictures (BrowserPicture::saveButton, BrowserPicture::saveButtonPressed, BrowserPicture::saveButtonDisabled, 53.0f, 24.0f);
     button.setBounds (0, 0, 60, 30);
 
     struct Case
