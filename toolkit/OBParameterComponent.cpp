@@ -16,21 +16,15 @@ int OBParameterComponent::parameterIds (int (&ids)[2]) const
 
 void OBParameterComponent::mouseEnter (const juce::MouseEvent&)
 {
-    int ids[2];
-    const int count = parameterIds (ids);
     if (callback != nullptr)
-        for (int i = 0; i < count; ++i)
-            callback->paramHoverStart (this, ids[i]);
+        forEachParameter ([this] (int id) { callback->paramHoverStart (this, id); });
     repaint();
 }
 
 void OBParameterComponent::mouseExit (const juce::MouseEvent&)
 {
-    int ids[2];
-    const int count = parameterIds (ids);
     if (callback != nullptr)
-        for (int i = 0; i < count; ++i)
-            callback->paramHoverEnd (this, ids[i]);
+        forEachParameter ([this] (int id) { callback->paramHoverEnd (this, id); });
     repaint();
 }
 
@@ -42,11 +36,8 @@ void OBParameterComponent::mouseDown (const juce::MouseEvent& e)
     dragging = true;
     lastMouseX = e.getPosition().x;
     lastMouseY = e.getPosition().y;
-    int ids[2];
-    const int count = parameterIds (ids);
     if (callback != nullptr)
-        for (int i = 0; i < count; ++i)
-            callback->paramStartChange (this, ids[i]);
+        forEachParameter ([this] (int id) { callback->paramStartChange (this, id); });
 }
 
 void OBParameterComponent::mouseDrag (const juce::MouseEvent& e)
@@ -66,11 +57,8 @@ void OBParameterComponent::mouseUp (const juce::MouseEvent&)
         return;
 
     dragging = false;
-    int ids[2];
-    const int count = parameterIds (ids);
     if (callback != nullptr)
-        for (int i = 0; i < count; ++i)
-            callback->paramEndChange (this, ids[i]);
+        forEachParameter ([this] (int id) { callback->paramEndChange (this, id); });
     repaint();
 }
 
@@ -80,16 +68,13 @@ void OBParameterComponent::mouseDoubleClick (const juce::MouseEvent&)
         return;
 
     // Each parameter to its default as one whole gesture.
-    int ids[2];
-    const int count = parameterIds (ids);
-    for (int i = 0; i < count; ++i)
-    {
-        const float v = callback->defaultValueForParamId (ids[i]);
-        setValueForParamId (ids[i], v);
-        callback->paramStartChange (this, ids[i]);
-        callback->valueChanged (this, ids[i], v);
-        callback->paramEndChange (this, ids[i]);
-    }
+    forEachParameter ([this] (int id) {
+        const float v = callback->defaultValueForParamId (id);
+        setValueForParamId (id, v);
+        callback->paramStartChange (this, id);
+        callback->valueChanged (this, id, v);
+        callback->paramEndChange (this, id);
+    });
 }
 
 void OBParameterComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

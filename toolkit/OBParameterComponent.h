@@ -55,6 +55,16 @@ protected:
     /** The parameters this control edits, in the order it reports them: its own index, by default. */
     virtual int parameterIds (int (&ids)[2]) const;
 
+    /** Calls fn with each of parameterIds. */
+    template <typename Fn>
+    void forEachParameter (Fn&& fn) const
+    {
+        int ids[2];
+        const int count = parameterIds (ids);
+        for (int i = 0; i < count; ++i)
+            fn (ids[i]);
+    }
+
     /** One step of a drag: the pointer moved by delta since the last step (fine: Alt is held). */
     virtual void dragBy (juce::Point<int> delta, bool fine) = 0;
 
