@@ -63,8 +63,9 @@ public:
     /** The gap between a control and its tooltip. */
     virtual float getToolTipOffset (OBParameterComponent* component);
 
-    /** Shows the value tooltip above a control, at the panel's gap, raised clear of any label it would cover
-        (see labelAreas) while it stays inside the main area. */
+    /** Shows the value tooltip for a control inside the main area where it covers no label (see labelAreas):
+        above the control at the panel's gap (getToolTipOffset) when that is clear, else at the nearest clear
+        place the rules in its source give. */
     virtual void presentTooltip (OBParameterComponent* component, int index);
 
     /** Everything written on the main area besides the controls, in its pixels: each control's title and
@@ -96,10 +97,10 @@ public:
     virtual void layoutForDefualtSize() = 0;
     virtual void layoutForSmallSize() = 0;
 
-    /** Whether a window of this size shows the small layout: one 1000 pixels wide or less does, and so does any
-        window too small for the default layout (a layout never shows larger than its window; the small one is
-        then centred in it). */
-    static bool showsSmallLayout (int width, int height) noexcept { return width <= 1000 || width < defaultWidth || height < defaultHeight; }
+    /** Whether a window of this size shows the small layout: any window too small for the default layout, so
+        every one 1000 pixels wide or less (a layout never shows larger than its window; the small one is then
+        centred in it). */
+    static bool showsSmallLayout (int width, int height) noexcept { return width < defaultWidth || height < defaultHeight; }
 
     /** Whether the small layout is on show. */
     bool isShowingSmallLayout() const noexcept { return mainSize.x < static_cast<float> (defaultWidth); }

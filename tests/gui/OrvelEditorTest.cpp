@@ -415,6 +415,14 @@ TEST_F (EditorTest, DelegateEdgesAndValueTexts)
     EXPECT_EQ (editor->getTooltipString (WobbleSpeed, editor->wobblePad.valueX), "3.00 Hz, 50%");
     EXPECT_EQ (editor->getTooltipString (WobbleAmplitude, 0.5f), "3.00 Hz, 50%");
 
+    // The panel's tooltip distances: −30 for the pad and the decay fader in the small window only (where a
+    // tooltip finally goes is tested below).
+    editor->setSize (570, 177);
+    EXPECT_EQ (editor->getToolTipOffset (&editor->wobblePad), -30.0f);
+    EXPECT_EQ (editor->getToolTipOffset (&editor->decaySlider), -30.0f);
+    EXPECT_EQ (editor->getToolTipOffset (&editor->airKnob), 2.0f);
+    editor->setSize (1024, 335);
+    EXPECT_EQ (editor->getToolTipOffset (&editor->wobblePad), 2.0f);
 }
 
 // A value tooltip, in either layout, lies inside the main area and covers no label: no control's title, not the
